@@ -1,0 +1,31 @@
+# The two commands of the README. Everything else is CMake.
+PRESET ?= debug
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: play test deps configure build asan bench clean
+
+deps:
+	@bash scripts/install-deps.sh
+
+configure: deps
+	@cmake --preset $(PRESET) >/dev/null
+
+build: configure
+	@cmake --build --preset $(PRESET) -j $(JOBS)
+
+play: PRESET = release
+play: build
+	@./build/$(PRESET)/src/app/taxigame $(ARGS)
+
+test: build
+	@ctest --preset $(PRESET) -j $(JOBS)
+
+asan:
+	@$(MAKE) test PRESET=asan
+
+bench:
+	@$(MAKE) build PRESET=release
+	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
+
+clean:
+	@rm -rf build
