@@ -1,0 +1,42 @@
+// Device facts and services. Headless runs set the facts from the scenario; the desktop reads the
+// real machine.
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tg {
+
+enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+
+struct DeviceState {
+    NetworkReachability network = NetworkReachability::ReachableViaLocalAreaNetwork;
+    int systemMemoryMB = 4096;
+    int touchCount = 0;
+    std::map<std::string, float, std::less<>> axes;  // "Mouse X", "Mouse Y": this frame's pointer motion
+    bool pointerDown = false;
+    int vibrations = 0;
+    bool quitRequested = false;
+    bool screenAwake = false;
+    bool multiTouch = true;
+    int textureQuality = 0;
+    int shadowQuality = 2;
+    std::vector<std::string> openedUrls;
+    // The front end sets this to really open a URL (the desktop starts the browser without a shell).
+    void (*urlOpener)(const std::string&) = nullptr;
+};
+
+namespace Device {
+DeviceState& State();
+void Reset();
+inline NetworkReachability internetReachability() { return State().network; }
+inline int systemMemorySize() { return State().systemMemoryMB; }
+inline int touchCount() { return State().touchCount; }
+float GetAxis(std::string_view name);
+void Vibrate();
+// Only http and https URLs are opened; anything else is refused with a log line.
+bool OpenURL(const std::string& url);
+void Quit();
+}  // namespace Device
+
+}  // namespace tg

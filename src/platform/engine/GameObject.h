@@ -1,0 +1,152 @@
+// Scene objects: name, tag, activity, hierarchy, transform and components.
+#pragma once
+#include "platform/engine/Component.h"
+#include "platform/engine/Handle.h"
+#include "platform/engine/Math.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tg {
+
+class GameObject;
+class World;
+
+// Position, rotation and scale relative to the parent object.
+class Transform {
+   public:
+    Vec3 localPosition{0, 0, 0};
+    Quat localRotation = QuatIdentity();
+    Vec3 localScale{1, 1, 1};
+
+    Vec3 position() const;
+    void SetPosition(const Vec3& p);
+    Quat rotation() const;
+    void SetRotation(const Quat& q);
+    Vec3 eulerAngles() const { return ToEulerDeg(rotation()); }
+    void SetEulerAngles(const Vec3& e) { SetRotation(FromEulerDeg(e)); }
+    Vec3 localEulerAngles() const { return ToEulerDeg(localRotation); }
+    void SetLocalEulerAngles(const Vec3& e) { localRotation = FromEulerDeg(e); }
+    Vec3 forward() const { return Forward(rotation()); }
+    Vec3 right() const { return Right(rotation()); }
+    Vec3 up() const { return Up(rotation()); }
+    Vec3 lossyScale() const;
+    // Local point to world space.
+    Vec3 TransformPoint(const Vec3& local) const;
+    Vec3 InverseTransformPoint(const Vec3& world) const;
+
+    GameObject* gameObject() const { return object_; }
+    Transform* parent() const;
+
+   private:
+    friend class GameObject;
+    GameObject* object_ = nullptr;
+};
+
+class GameObject final : public EngineObject {
+   public:
+    std::string name;
+    std::string tag = "Untagged";
+
+    // Use World::CreateObject.
+    GameObject(World& world, std::string objectName);
+    ~GameObject() override;
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+    World& world() const { return *world_; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool on);
+
+    GameObject* parent() const { return parent_; }
+    const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
+    size_t childCount() const { return children_.size(); }
+    GameObject* Child(size_t i) const { return i < children_.size() ? children_[i].get() : nullptr; }
+    // A direct child by name, or a path of names separated by '/'.
+    GameObject* Find(std::string_view path) const;
+    // The first descendant (depth first, this object included) with that name.
+    GameObject* FindDeep(std::string_view name);
+    // Moves this object under `parent` (nullptr: a root). Keeps the world pose when asked.
+    void SetParent(GameObject* parent, bool worldPositionStays = false);
+    int SiblingIndex() const;
+    // "/Canvas/Panel/Button" style path from the root.
+    std::string Path() const;
+    bool destroyed() const { return destroyed_; }
+
+    // ---- components ------------------------------------------------------------------------
+    template <class T, class... A>
+    T* AddComponent(A&&... args) {
+        auto c = std::make_unique<T>(std::forward<A>(args)...);
+        T* raw = c.get();
+        Attach(std::move(c));
+        return raw;
+    }
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+        return out;
+    }
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) {
+        if (!includeInactive && !activeInHierarchy_) return nullptr;
+        if (T* t = GetComponent<T>()) return t;
+        for (auto& ch : children_)
+            if (T* t = ch->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) {
+        std::vector<T*> out;
+        CollectInChildren<T>(out, includeInactive);
+        return out;
+    }
+    template <class T>
+    T* GetComponentInParent() {
+        for (GameObject* o = this; o; o = o->parent_)
+            if (T* t = o->GetComponent<T>()) return t;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    Component* FindComponentByClass(std::string_view className) const;
+
+    // Survives scene loads (the long-lived managers, the position marker).
+    void DontDestroyOnLoad();
+    bool survivesLoads() const { return survives_; }
+
+   private:
+    friend class World;
+    friend class Component;
+    template <class T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) {
+        if (!includeInactive && !activeInHierarchy_) return;
+        for (auto* t : GetComponents<T>()) out.push_back(t);
+        for (auto& ch : children_) ch->CollectInChildren<T>(out, includeInactive);
+    }
+    void Attach(std::unique_ptr<Component> c);
+    void UpdateHierarchyActivity(bool parentActive);
+
+    World* world_;
+    Transform transform_;
+    GameObject* parent_ = nullptr;
+    std::vector<std::unique_ptr<GameObject>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;  // set when attached to the world
+    bool destroyed_ = false;
+    bool survives_ = false;
+    bool built_ = false;  // lifecycle runs once the build that created it has finished
+};
+
+}  // namespace tg

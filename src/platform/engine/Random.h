@@ -1,0 +1,13 @@
+// The seeded random source: one per process, seeded by the runner (headless runs are repeatable).
+#pragma once
+#include <cstdint>
+
+namespace tg::Random {
+void Seed(uint64_t seed);
+// Uniform integer in [minInclusive, maxExclusive); returns minInclusive when the range is empty.
+int Range(int minInclusive, int maxExclusive);
+// Uniform float in [minInclusive, maxInclusive].
+float Range(float minInclusive, float maxInclusive);
+// Uniform in [0, 1].
+float Value();
+}  // namespace tg::Random
