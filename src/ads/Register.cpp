@@ -1,0 +1,5 @@
+#include "ads/Register.h"
+
+namespace tg::ads {
+void RegisterClasses() {}
+}  // namespace tg::ads

@@ -1,0 +1,5 @@
+#include "gameplay/Register.h"
+
+namespace tg::gameplay {
+void RegisterClasses() {}
+}  // namespace tg::gameplay

@@ -1,0 +1,5 @@
+#include "menu/Register.h"
+
+namespace tg::menu {
+void RegisterClasses() {}
+}  // namespace tg::menu

@@ -1,0 +1,5 @@
+#include "rewards/Register.h"
+
+namespace tg::rewards {
+void RegisterClasses() {}
+}  // namespace tg::rewards

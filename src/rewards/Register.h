@@ -1,0 +1,5 @@
+#pragma once
+namespace tg::rewards {
+// Registers every component class of this folder by name (scenario references, scene bindings).
+void RegisterClasses();
+}  // namespace tg::rewards

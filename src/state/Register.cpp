@@ -1,0 +1,5 @@
+#include "state/Register.h"
+
+namespace tg::state {
+void RegisterClasses() {}
+}  // namespace tg::state
