@@ -731,9 +731,8 @@ def gen_levels(g, report):
         lvl["coins"] = coins
         where_p, where_d = describe(g, job.pk), describe(g, job.dp)
         if mode == "career":
-            lvl["text"] = (f"Career job {idx + 1}. Cruise the city and wait for a customer to call. "
-                           "Avoid traffic and pedestrians: the eleventh hit ends the job, and so does "
-                           "the river.")
+            lvl["text"] = ("Cruise the city and wait for a customer to call. Avoid traffic and "
+                           "pedestrians: the eleventh hit ends the job, and so does the river.")
             lvl["textAfter"] = (f"A customer is waiting on {where_p}. Pick them up and take them to "
                                 f"{where_d}. Follow the route on the minimap.")
         else:

@@ -759,12 +759,13 @@ Result<City> ParseCity(std::string_view text) {
 // =============================================================================================
 
 const std::vector<Level>& LevelSet::Of(Mode mode) const {
+    static const std::vector<Level> none;
     switch (mode) {
         case Mode::Training: return training;
+        case Mode::Career: return career;
         case Mode::TimeTrial: return timeTrial;
-        case Mode::Career: break;
     }
-    return career;
+    return none;  // a stored "Mode" outside 1..3
 }
 
 const Level* LevelSet::Find(Mode mode, int index) const {
@@ -1004,6 +1005,15 @@ private:
     const V& lv_;
 };
 
+// Whether a car at p would touch the zone's trigger (half a car's size around it).
+bool NearZone(const Zone& z, glm::vec2 p) {
+    float yaw = glm::radians(z.pose.yaw);
+    glm::vec2 d = p - XZ(z.pose.pos);
+    float along = glm::dot(d, glm::vec2(std::sin(yaw), std::cos(yaw)));
+    float across = glm::dot(d, glm::vec2(std::cos(yaw), -std::sin(yaw)));
+    return std::abs(across) <= z.size.x * 0.5f + 1.0f && std::abs(along) <= z.size.z * 0.5f + 2.5f;
+}
+
 constexpr float kZoneReach = 6.0f;       // a parking bay may sit beside the carriageway
 constexpr float kArrowReach = 3.0f;
 constexpr float kCheckpointReach = 1.0f;
@@ -1021,6 +1031,14 @@ void CheckLevel(const V& lv, const Level& l, const City& c, bool& ok) {
         chk.Place(cv["respawn"]["pos"], l.checkpoints[i].respawn.pos, 0.0f, "a respawn point on a road");
     }
     for (size_t i = 0; i < l.arrows.size(); ++i) chk.Place(lv["arrows"].At(i)["pos"], l.arrows[i].pose.pos, kArrowReach, "an arrow by a road");
+    // A taxi placed in a zone would trigger it at once.
+    for (const char* key : {"pickup", "dropoff"}) {
+        const std::optional<Zone>& z = std::string_view(key) == "pickup" ? l.pickup : l.dropoff;
+        if (z && NearZone(*z, XZ(l.spawn.pos))) {
+            lv["spawn"]["pos"].Fail(std::string("expected a spawn point clear of the level's zones (the taxi would start in /") + key + ")");
+            chk.ok = false;
+        }
+    }
     if (chk.ok) {
         glm::vec3 at = l.spawn.pos;
         if (l.pickup) {

@@ -75,6 +75,8 @@ TEST_F(Shipped, StoredIndexOutsideATableFindsNoLevel) {
     EXPECT_EQ(content->levels.Find(Mode::Career, 10), nullptr);
     EXPECT_EQ(content->levels.Find(Mode::Training, -1), nullptr);
     EXPECT_EQ(content->levels.Find(Mode::TimeTrial, 9), &content->levels.timeTrial[9]);
+    EXPECT_EQ(content->levels.Find(static_cast<Mode>(0), 0), nullptr);
+    EXPECT_EQ(content->levels.Find(static_cast<Mode>(4), 0), nullptr);
 }
 
 // Every level can be driven: spawn -> pickup -> drop-off along the road graph, and a timed level
@@ -215,6 +217,8 @@ const Broken kBroken[] = {
      "/career/3/dropoff/pos", "inside the city bounds"},
     {"SpawnOffRoad", "levels.json", [](json& j) { Ptr(j, "/timeTrial/6/spawn/pos") = {-280, 0, -320}; },
      "/timeTrial/6/spawn/pos", "within 5 m of a road"},
+    {"SpawnInsideThePickup", "levels.json", [](json& j) { Ptr(j, "/career/8/spawn/pos") = Ptr(j, "/career/8/pickup/pos"); },
+     "/career/8/spawn/pos", "clear of the level's zones"},
     {"RespawnInsideABlock", "levels.json", [](json& j) { Ptr(j, "/training/3/checkpoints/0/respawn/pos/0") = -260; },
      "/training/3/checkpoints/0/respawn/pos", "a respawn point on a road"},
     {"RiverNotCovered", "levels.json", [](json& j) { Ptr(j, "/career/0/water").erase(1); },
