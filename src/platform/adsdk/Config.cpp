@@ -18,7 +18,7 @@ std::string_view SourceName(ValueSource s) {
 }
 
 void ApplyEnv(const EnvLookup& env, const char* name, std::string& value, ValueSource& source) {
-    if (auto v = env(name)) {
+    if (auto v = env(name); v && !v->empty()) {
         value = *v;
         source = ValueSource::Environment;
     }
@@ -42,9 +42,9 @@ EnvLookup ProcessEnvironment() {
 
 std::filesystem::path ConfigFilePath(const EnvLookup& env) {
     // The base directory spec ignores relative values of XDG_CONFIG_HOME.
-    if (auto xdg = env("XDG_CONFIG_HOME"); xdg && std::filesystem::path(*xdg).is_absolute())
+    if (auto xdg = env("XDG_CONFIG_HOME"); xdg && !xdg->empty() && std::filesystem::path(*xdg).is_absolute())
         return std::filesystem::path(*xdg) / "taxigame" / "config.json";
-    if (auto home = env("HOME")) return std::filesystem::path(*home) / ".config" / "taxigame" / "config.json";
+    if (auto home = env("HOME"); home && !home->empty()) return std::filesystem::path(*home) / ".config" / "taxigame" / "config.json";
     return {};
 }
 

@@ -56,16 +56,16 @@ public:
     void DestroyMRec(const std::string& adUnitId) override;
     void LoadInterstitial(const std::string& adUnitId) override;
     bool IsInterstitialReady(const std::string& adUnitId) const override;
-    void ShowInterstitial(const std::string& adUnitId, const std::string& placement,
-                          const std::string& customData) override;
+    void ShowInterstitial(const std::string& adUnitId, const std::string& placement = {},
+                          const std::string& customData = {}) override;
     void LoadAppOpen(const std::string& adUnitId, int fetchTimeoutMs) override;
     bool IsAppOpenReady(const std::string& adUnitId) const override;
-    void ShowAppOpen(const std::string& adUnitId, const std::string& placement,
-                     const std::string& customData) override;
+    void ShowAppOpen(const std::string& adUnitId, const std::string& placement = {},
+                     const std::string& customData = {}) override;
     void LoadRewarded(const std::string& adUnitId) override;
     bool IsRewardedReady(const std::string& adUnitId) const override;
-    void ShowRewarded(const std::string& adUnitId, const std::string& placement,
-                      const std::string& customData) override;
+    void ShowRewarded(const std::string& adUnitId, const std::string& placement = {},
+                      const std::string& customData = {}) override;
     void Subscribe(AdFormat format, AdEventKind kind, const HandlerKey& key, AdHandler handler) override;
     void Unsubscribe(AdFormat format, AdEventKind kind, const HandlerKey& key) override;
     void UnsubscribeOwner(std::uint64_t owner) override;
