@@ -2,9 +2,11 @@
 // the event-logging operations every screen uses, and the class-wide flags that carry offer and
 // ad-pacing state between the menu and the level.
 #pragma once
+#include "platform/analytics/Analytics.h"
 #include "platform/engine/Component.h"
 
 #include <string>
+#include <vector>
 
 namespace tg::ads {
 
@@ -50,19 +52,23 @@ class All_AdsManager : public Component {
 
     // Writes a debug line only when isShowLogs is set.
     void DebugLog(const std::string& line) const;
-    // Logs `name` unless the SDK fails; failures are reported as a debug line, never raised.
-    void SendEvent(const std::string& name) const;
 
     // Resets the class-wide state of one run (a fresh process state for scenario files and tests).
     static void ResetRunState();
 
    private:
-    void FetchComplete(bool cancelled, bool faulted, bool completed);
-    bool started_ = false;
+    void FetchComplete(const analytics::TaskResult& task);
 };
 
 // True when the device reports a network connection (carrier data or local network).
 bool IsOnline();
+
+// Whether the analytics manager wants debug lines (its isShowLogs); false without a manager.
+bool ShowLogs();
+
+// Hands one event to the analytics service. A failure of the service never reaches the caller:
+// it becomes the debug line "Exception Generated" + its text (when debug lines are on).
+void SendAnalyticsEvent(const std::string& name, const std::vector<analytics::Parameter>& params = {});
 
 }  // namespace tg::ads
 
