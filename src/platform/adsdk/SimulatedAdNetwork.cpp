@@ -639,9 +639,11 @@ SimulatedAdNetwork::UnitState SimulatedAdNetwork::State(Slot slot) const {
     const std::string& id = content_.Unit(slot).adUnitId;
     const AdFormat format = SlotFormat(slot);
     const Unit* u = FindUnit(id);
-    if (!u) return Snapshot(id, format, false, false, false, false, 0, std::nullopt, false);
-    const bool up = up_ && up_->adUnitId == id;
-    return Snapshot(id, format, u->exists, u->shown, u->loaded, u->loading, u->shows, u->anchor, up);
+    UnitState s = u ? Snapshot(id, format, u->exists, u->shown, u->loaded, u->loading, u->shows, u->anchor,
+                               up_ && up_->adUnitId == id)
+                    : Snapshot(id, format, false, false, false, false, 0, std::nullopt, false);
+    s.networkName = content_.Unit(slot).network;
+    return s;
 }
 
 std::vector<SimulatedAdNetwork::UnitState> SimulatedAdNetwork::Units() const {
@@ -649,6 +651,7 @@ std::vector<SimulatedAdNetwork::UnitState> SimulatedAdNetwork::Units() const {
     for (const auto& [id, u] : units_) {
         const bool up = up_ && up_->adUnitId == id;
         out.push_back(Snapshot(id, u->format, u->exists, u->shown, u->loaded, u->loading, u->shows, u->anchor, up));
+        out.back().networkName = InfoFor(id, u->format).networkName;
     }
     return out;
 }

@@ -104,6 +104,7 @@ public:
         bool visible = false;  // on screen now: a shown, loaded view, or the full-screen ad that is up
         int shows = 0;         // successful shows since the network was created
         std::optional<Anchor> anchor;
+        std::string networkName;  // for the placeholder's label
     };
     UnitState State(Slot slot) const;
     std::vector<UnitState> Units() const;  // every ad unit the game has used, by id
