@@ -1,5 +1,23 @@
 #include "gameplay/Register.h"
 
+#include "gameplay/Countdown.h"
+#include "gameplay/GamePlay_Timer.h"
+#include "gameplay/GameController.h"
+#include "gameplay/PlayerController.h"
+#include "gameplay/Player_Extras.h"
+#include "gameplay/StandIn_Loading.h"
+#include "gameplay/StandIn_donttt.h"
+
 namespace tg::gameplay {
-void RegisterClasses() {}
+void RegisterClasses() {
+    (void)GameController::StaticClass();
+    (void)Timer1::StaticClass();
+    (void)timer::StaticClass();
+    (void)GamePlay_Timer::StaticClass();
+    (void)PlayerController::StaticClass();
+    (void)Player_Extras::StaticClass();
+    (void)StandIn_loading::StaticClass();
+    (void)StandIn_Loading_for_ads::StaticClass();
+    (void)StandIn_donttt::StaticClass();
+}
 }  // namespace tg::gameplay
