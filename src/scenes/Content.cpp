@@ -129,23 +129,22 @@ private:
     std::string path_;
 };
 
-// An object with only the given keys (plus "_..." comment keys).
-bool ReadObject(const V& v, std::initializer_list<std::string_view> allowed) {
+// Whether v is an object; keys other than the allowed ones (and "_..." comments) are reported,
+// and reading goes on so that one typo does not hide the other faults.
+bool ReadObject(const V& v, const std::vector<std::string_view>& allowed, const char* where = nullptr) {
     if (!v.present() || !(*v).is_object()) {
         v.Expected("an object");
         return false;
     }
-    bool ok = true;
     for (auto it = (*v).begin(); it != (*v).end(); ++it) {
         const std::string& key = it.key();
         if (!key.empty() && key[0] == '_') continue;
         if (std::find(allowed.begin(), allowed.end(), key) != allowed.end()) continue;
         std::string list;
         for (std::string_view a : allowed) list += (list.empty() ? "" : ", ") + std::string(a);
-        v[key].Fail("unexpected key (expected one of: " + list + ")");
-        ok = false;
+        v[key].Fail(fmt::format("unexpected key{}{} (expected one of: {})", where ? " in " : "", where ? where : "", list));
     }
-    return ok;
+    return true;
 }
 
 bool ReadFloat(const V& v, float& out, double lo, double hi) {
@@ -296,7 +295,7 @@ std::optional<json> ParseText(std::string_view text, Doc& doc) {
     }
 }
 
-bool ReadBox(const V& v, Box& out, std::initializer_list<std::string_view> keys) {
+bool ReadBox(const V& v, Box& out, const std::vector<std::string_view>& keys) {
     if (!ReadObject(v, keys)) return false;
     bool ok = ReadVec3(v["center"], out.center);
     ok = ReadSize(v["size"], out.size) && ok;
@@ -309,8 +308,8 @@ bool ReadColoredBox(const V& v, ColoredBox& out) {
     return ok;
 }
 
-bool ReadPose(const V& v, Pose& out, std::initializer_list<std::string_view> keys = {"pos", "yaw"}) {
-    if (!ReadObject(v, keys)) return false;
+bool ReadPose(const V& v, Pose& out) {
+    if (!ReadObject(v, {"pos", "yaw"})) return false;
     bool ok = ReadVec3(v["pos"], out.pos);
     ok = ReadFloat(v["yaw"], out.yaw, -360.0, 360.0) && ok;
     return ok;
@@ -579,7 +578,8 @@ bool ReadCityShape(const V& root, City& c) {
              c.bridges.push_back(std::move(bridge));
              return true;
          }) && ok;
-    return ok;
+    // Unknown keys do not stop the reading, but the checks below need a clean document.
+    return ok && root.doc().failures() == 0;
 }
 
 // Points of an edge's carriageway, every metre along it, at its middle and near both sides.
@@ -750,7 +750,7 @@ Result<City> ParseCity(std::string_view text) {
     if (!j) return result;
     V root(doc, &*j, "");
     City city;
-    if (ReadCityShape(root, city) && CheckCity(root, city)) result.value = std::move(city);
+    if (ReadCityShape(root, city) && CheckCity(root, city) && doc.failures() == 0) result.value = std::move(city);
     return result;
 }
 
@@ -860,21 +860,9 @@ bool ReadLevel(const V& v, Mode mode, Level& l) {
     if (training) keys.push_back("destination");
     if (timed) keys.push_back("timeLimit");
     if (!training) keys.push_back("textAfter");
-    // ReadObject takes an initializer list; check keys by hand for this variable set.
-    if (!v.present() || !(*v).is_object()) {
-        v.Expected("an object");
-        return false;
-    }
-    bool ok = true;
-    for (auto it = (*v).begin(); it != (*v).end(); ++it) {
-        const std::string& key = it.key();
-        if ((!key.empty() && key[0] == '_') || std::find(keys.begin(), keys.end(), key) != keys.end()) continue;
-        std::string list;
-        for (std::string_view k : keys) list += (list.empty() ? "" : ", ") + std::string(k);
-        v[key].Fail(fmt::format("unexpected key in a {} level (expected one of: {})", ModeKey(mode), list));
-        ok = false;
-    }
-    ok = ReadPose(v["spawn"], l.spawn) && ok;
+    std::string where = std::string("a ") + ModeKey(mode) + " level";
+    if (!ReadObject(v, keys, where.c_str())) return false;
+    bool ok = ReadPose(v["spawn"], l.spawn);
     if (v["passenger"].present()) {
         Pose p;
         if (ReadPose(v["passenger"], p)) l.passenger = p;
@@ -1078,7 +1066,7 @@ Result<LevelSet> ParseLevels(std::string_view text, const City* city) {
                  return lok;
              }) && ok;
     }
-    if (ok) result.value = std::move(set);
+    if (ok && doc.failures() == 0) result.value = std::move(set);
     return result;
 }
 
@@ -1162,7 +1150,7 @@ Result<std::vector<Car>> ParseCars(std::string_view text) {
                     ok = false;
                 }
     }
-    if (ok) result.value = std::move(cars);
+    if (ok && doc.failures() == 0) result.value = std::move(cars);
     return result;
 }
 

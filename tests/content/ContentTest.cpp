@@ -191,6 +191,12 @@ const Broken kBroken[] = {
      "/career/2/pickup/isCarInpoint", "unexpected key"},
     {"TimeLimitInCareer", "levels.json", [](json& j) { Ptr(j, "/career/1/timeLimit") = 90; },
      "/career/1/timeLimit", "unexpected key in a career level"},
+    {"UnknownKeyDoesNotHideTheRest", "cars.json",
+     [](json& j) {
+         Ptr(j, "/cars/0/colour") = {1, 1, 0};
+         Ptr(j, "/cars/0").erase("color");
+     },
+     "/cars/0/colour", "unexpected key"},
     {"TimeTrialWithoutLimit", "levels.json", [](json& j) { Ptr(j, "/timeTrial/4").erase("timeLimit"); },
      "/timeTrial/4/timeLimit", "got nothing"},
     {"EmptyJobText", "levels.json", [](json& j) { Ptr(j, "/timeTrial/2/textAfter") = ""; },
