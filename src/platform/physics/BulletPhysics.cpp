@@ -1,0 +1,828 @@
+// Index
+//   helpers ....... poses, shapes, filters
+//   Impl .......... the Bullet world's life
+//   mirroring ..... bodies, colliders, compounds, poses before and after a step
+//   contacts ...... manifolds to begin/end events
+//   vehicles ...... raycast vehicles owned by their chassis
+//   BulletPhysics . the public face
+#include "platform/physics/BulletWorld.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tg::bullet {
+
+// ---- helpers ------------------------------------------------------------------------------------
+
+namespace {
+
+struct Pose {
+    Vec3 pos{0, 0, 0};
+    Quat rot{1, 0, 0, 0};
+    Vec3 scale{1, 1, 1};
+};
+
+// The object's world pose in one walk up its parents (the same composition as Transform).
+Pose WorldPose(const GameObject& o) {
+    const Transform& t = o.transform();
+    if (!o.parent()) return {t.localPosition, t.localRotation, t.localScale};
+    Pose p = WorldPose(*o.parent());
+    return {p.pos + p.rot * (p.scale * t.localPosition), p.rot * t.localRotation, p.scale * t.localScale};
+}
+
+btTransform ToBt(const Vec3& p, const Quat& q) { return btTransform(bullet::ToBt(q), bullet::ToBt(p)); }
+
+ShapeSig SigOf(const Collider& c, const Vec3& scale) {
+    ShapeSig s;
+    s.shape = static_cast<int>(c.shape());
+    s.center = c.center;
+    s.scale = scale;
+    s.trigger = c.isTrigger;
+    switch (c.shape()) {
+        case Collider::Shape::Box: s.size = static_cast<const BoxCollider&>(c).size; break;
+        case Collider::Shape::Sphere: s.radius = static_cast<const SphereCollider&>(c).radius; break;
+        case Collider::Shape::Capsule: {
+            auto& k = static_cast<const CapsuleCollider&>(c);
+            s.radius = k.radius;
+            s.height = k.height;
+            s.direction = k.direction;
+            break;
+        }
+        case Collider::Shape::Mesh: {
+            auto& m = static_cast<const MeshCollider&>(c);
+            s.size = m.size;
+            s.points = m.points.size();
+            break;
+        }
+    }
+    return s;
+}
+
+std::unique_ptr<btCollisionShape> MakeShape(const Collider& c, const ShapeSig& s) {
+    const Vec3 a = glm::abs(s.scale);
+    auto box = [](Vec3 full) {
+        Vec3 h = glm::max(glm::abs(full) * 0.5f, Vec3(0.005f));
+        return std::make_unique<btBoxShape>(btVector3(h.x, h.y, h.z));
+    };
+    switch (c.shape()) {
+        case Collider::Shape::Box: return box(s.size * a);
+        case Collider::Shape::Sphere:
+            return std::make_unique<btSphereShape>(std::max(0.005f, s.radius * std::max({a.x, a.y, a.z})));
+        case Collider::Shape::Capsule: {
+            int d = std::clamp(s.direction, 0, 2);
+            float axial = a[d];
+            float radial = d == 0 ? std::max(a.y, a.z) : d == 1 ? std::max(a.x, a.z) : std::max(a.x, a.y);
+            float r = std::max(0.005f, s.radius * radial);
+            float h = std::max(0.0f, s.height * axial - 2 * r);
+            if (d == 0) return std::make_unique<btCapsuleShapeX>(r, h);
+            if (d == 2) return std::make_unique<btCapsuleShapeZ>(r, h);
+            return std::make_unique<btCapsuleShape>(r, h);
+        }
+        case Collider::Shape::Mesh: {
+            auto& m = static_cast<const MeshCollider&>(c);
+            if (m.points.size() < 4) return box(s.size * a);
+            auto hull = std::make_unique<btConvexHullShape>();
+            for (const Vec3& p : m.points) hull->addPoint(bullet::ToBt(p * s.scale), false);
+            hull->recalcLocalAabb();
+            return hull;
+        }
+    }
+    return box(Vec3(1));
+}
+
+// The collider's own frame in the world: its object's pose moved by its centre offset.
+btTransform ColliderFrame(const Pose& p, const Vec3& center) {
+    return ToBt(p.pos + p.rot * (center * p.scale), p.rot);
+}
+
+bool NearlySame(const btTransform& a, const btTransform& b) {
+    if ((a.getOrigin() - b.getOrigin()).length2() > 1e-8f) return false;
+    btQuaternion qa = a.getRotation(), qb = b.getRotation();
+    return std::fabs(qa.dot(qb)) > 1.0f - 1e-7f;
+}
+
+class Filter final : public btOverlapFilterCallback {
+   public:
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+            return false;
+        // Parts of one body never touch each other (a car's stop trigger and its own box).
+        int b0 = static_cast<const btCollisionObject*>(p0->m_clientObject)->getUserIndex2();
+        int b1 = static_cast<const btCollisionObject*>(p1->m_clientObject)->getUserIndex2();
+        return b0 == 0 || b0 != b1;
+    }
+};
+
+struct SolidRay final : btCollisionWorld::ClosestRayResultCallback {
+    SolidRay(const btVector3& from, const btVector3& to, int skipBody) : ClosestRayResultCallback(from, to), skip(skipBody) {
+        m_collisionFilterGroup = kRay;
+        m_collisionFilterMask = kStatic | kKinematic | kDynamic;
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (skip != 0 && static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserIndex2() == skip) return false;
+        return ClosestRayResultCallback::needsCollision(proxy);
+    }
+    int skip;
+};
+
+}  // namespace
+
+int MaskOf(int group) {
+    switch (group) {
+        case kStatic: return kDynamic | kBodyTrigger | kRay;
+        case kKinematic: return kDynamic | kStaticTrigger | kBodyTrigger | kRay;
+        case kDynamic: return kStatic | kKinematic | kDynamic | kStaticTrigger | kBodyTrigger | kRay;
+        case kStaticTrigger: return kKinematic | kDynamic | kBodyTrigger;
+        case kBodyTrigger: return kStatic | kKinematic | kDynamic | kStaticTrigger | kBodyTrigger;
+        default: return 0;
+    }
+}
+
+bool VehicleSetup::operator==(const VehicleSetup& o) const {
+    if (wheels.size() != o.wheels.size()) return false;
+    for (size_t i = 0; i < wheels.size(); ++i)
+        if (wheels[i].connection != o.wheels[i].connection || wheels[i].front != o.wheels[i].front) return false;
+    return restLength == o.restLength && radius == o.radius && stiffness == o.stiffness && damping == o.damping &&
+           compression == o.compression && friction == o.friction && rollInfluence == o.rollInfluence &&
+           maxTravelCm == o.maxTravelCm && maxForce == o.maxForce && com == o.com;
+}
+
+void* Raycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
+    SolidRay ray(from, to, self_->getUserIndex2());
+    world_->rayTest(from, to, ray);
+    if (!ray.hasHit()) return nullptr;
+    result.m_hitPointInWorld = ray.m_hitPointWorld;
+    result.m_hitNormalInWorld = ray.m_hitNormalWorld.normalized();
+    result.m_distFraction = ray.m_closestHitFraction;
+    return const_cast<btCollisionObject*>(ray.m_collisionObject);
+}
+
+// ---- Impl -------------------------------------------------------------------------------------------
+
+Impl::Impl() {
+    colliders.emplace_back();
+    bodies.emplace_back();
+    CreateWorld();
+}
+
+Impl::~Impl() { DestroyWorld(); }
+
+void Impl::CreateWorld() {
+    config = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+    broadphase = std::make_unique<btDbvtBroadphase>();
+    ghostCallback = std::make_unique<btGhostPairCallback>();
+    broadphase->getOverlappingPairCache()->setInternalGhostPairCallback(ghostCallback.get());
+    filter = std::make_unique<Filter>();
+    broadphase->getOverlappingPairCache()->setOverlapFilterCallback(filter.get());
+    solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+    world->setGravity(gravity);
+    // Only moving things need their bounds refreshed each step; static ones are refreshed when moved.
+    world->setForceUpdateAllAabbs(false);
+}
+
+void Impl::DestroyWorld() {
+    // Vehicles and bodies leave the world before anything they point at goes.
+    for (auto& v : vehicles)
+        if (v.inWorld && world) world->removeAction(v.vehicle.get());
+    vehicles.clear();
+    for (auto& b : bodies)
+        if (b.live && b.inWorld && world) world->removeRigidBody(b.body.get());
+    for (auto& c : colliders)
+        if (c.live && c.object && world) world->removeCollisionObject(c.object.get());
+    bodies.clear();
+    bodies.emplace_back();
+    colliders.clear();
+    colliders.emplace_back();
+    freeBodies.clear();
+    freeColliders.clear();
+    graveyard.clear();
+    pairs.clear();
+    current.clear();
+    lastRigidbodies.clear();
+    world.reset();
+    solver.reset();
+    broadphase.reset();
+    filter.reset();
+    ghostCallback.reset();
+    dispatcher.reset();
+    config.reset();
+}
+
+void Impl::Reset() {
+    DestroyWorld();
+    CreateWorld();
+}
+
+void Impl::Step(double dt, std::vector<ContactEvent>& out) {
+    ++steps;
+    SyncBodies();
+    SyncColliders();
+    SweepDeadColliders();
+    for (uint32_t i = 1; i < bodies.size(); ++i)
+        if (bodies[i].live && bodies[i].dirty) RebuildBody(i);
+    graveyard.clear();
+    SyncVehicles();
+    PoseBodiesBeforeStep(static_cast<float>(dt));
+    world->stepSimulation(static_cast<btScalar>(dt), 0, static_cast<btScalar>(dt));
+    WriteBackAfterStep();
+    CollectContacts(out);
+}
+
+// ---- mirroring --------------------------------------------------------------------------------------
+
+BodyRec* Impl::BodyOf(const Rigidbody* rb) {
+    if (!rb) return nullptr;
+    uint32_t id = rb->backendId;
+    if (id == 0 || id >= bodies.size()) return nullptr;  // a stale id from an earlier world reads as none
+    BodyRec& b = bodies[id];
+    return b.live && b.ref.get() == rb ? &b : nullptr;
+}
+
+ColliderRec* Impl::ColliderAt(uint32_t slot) {
+    if (slot == 0 || slot >= colliders.size() || !colliders[slot].live) return nullptr;
+    return &colliders[slot];
+}
+
+btTransform Impl::BodyFrame(const BodyRec& b) const {
+    const Rigidbody* rb = b.ref.get();
+    if (!rb) return b.body->getWorldTransform();
+    Pose p = WorldPose(*rb->gameObject());
+    return ToBt(p.pos + p.rot * b.com, p.rot);
+}
+
+uint32_t Impl::EnsureBody(Rigidbody* rb) {
+    if (BodyRec* b = BodyOf(rb)) return static_cast<uint32_t>(b - bodies.data());
+    uint32_t slot;
+    if (!freeBodies.empty()) {
+        slot = freeBodies.back();
+        freeBodies.pop_back();
+    } else {
+        slot = static_cast<uint32_t>(bodies.size());
+        bodies.emplace_back();
+    }
+    BodyRec& b = bodies[slot];
+    b = BodyRec{};
+    b.ref = Ref<Rigidbody>(rb);
+    b.live = true;
+    b.dirty = true;
+    b.kinematic = rb->isKinematic;
+    b.mass = rb->mass;
+    b.teleports = rb->teleports;
+    b.placeholder = std::make_unique<btSphereShape>(0.05f);
+    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, b.placeholder.get());
+    b.body = std::make_unique<btRigidBody>(info);
+    b.body->setUserIndex(-1);
+    b.body->setUserIndex2(static_cast<int>(slot));
+    b.body->setWorldTransform(BodyFrame(b));
+    b.body->setInterpolationWorldTransform(b.body->getWorldTransform());
+    b.body->setLinearVelocity(bullet::ToBt(rb->velocity));
+    b.body->setAngularVelocity(bullet::ToBt(rb->angularVelocity));
+    rb->backendId = slot;
+    return slot;
+}
+
+void Impl::AddToWorld(BodyRec& b) {
+    if (b.inWorld) return;
+    int group = b.kinematic ? kKinematic : kDynamic;
+    int mask = b.children.empty() ? 0 : MaskOf(group);
+    world->addRigidBody(b.body.get(), group, mask);
+    b.inWorld = true;
+}
+
+void Impl::RemoveFromWorld(BodyRec& b) {
+    if (!b.inWorld) return;
+    world->removeRigidBody(b.body.get());
+    b.inWorld = false;
+}
+
+void Impl::RemoveBody(uint32_t slot) {
+    BodyRec& b = bodies[slot];
+    for (size_t i = vehicles.size(); i-- > 0;)
+        if (vehicles[i].body == slot) RemoveVehicle(i);
+    // Its colliders become static ones (or go, if they stop counting) at the next collider pass.
+    std::vector<uint32_t> parts = b.children;
+    parts.insert(parts.end(), b.triggers.begin(), b.triggers.end());
+    for (uint32_t c : parts) RemoveCollider(c);
+    RemoveFromWorld(b);
+    if (b.compound) graveyard.push_back(std::move(b.compound));
+    if (b.placeholder) graveyard.push_back(std::move(b.placeholder));
+    b.body.reset();
+    b.live = false;
+    b.ref.reset();
+    b.children.clear();
+    b.triggers.clear();
+    freeBodies.push_back(slot);
+}
+
+void Impl::SyncBodies() {
+    for (auto& b : bodies) b.seen = false;
+    for (Rigidbody* rb : physics_registry::Rigidbodies()) {
+        GameObject* go = rb->gameObject();
+        if (!go || go->world().physics() != owner || !rb->isActiveAndEnabled()) continue;
+        uint32_t slot = EnsureBody(rb);
+        BodyRec& b = bodies[slot];
+        b.seen = true;
+        if (b.kinematic != rb->isKinematic || b.mass != rb->mass) b.dirty = true;
+        if (b.gravity != rb->useGravity || b.drag != rb->drag || b.angularDrag != rb->angularDrag ||
+            b.freezeRotation != rb->freezeRotation)
+            b.dirty = true;
+    }
+    for (uint32_t i = 1; i < bodies.size(); ++i)
+        if (bodies[i].live && !bodies[i].seen) RemoveBody(i);
+}
+
+void Impl::RemoveCollider(uint32_t slot) {
+    ColliderRec& c = colliders[slot];
+    if (!c.live) return;
+    DropPairsOf(slot);
+    if (c.object) world->removeCollisionObject(c.object.get());
+    if (c.body != 0 && c.body < bodies.size() && bodies[c.body].live) {
+        BodyRec& b = bodies[c.body];
+        auto drop = [slot](std::vector<uint32_t>& v) { v.erase(std::remove(v.begin(), v.end(), slot), v.end()); };
+        if (c.trigger) drop(b.triggers);
+        else {
+            drop(b.children);
+            b.dirty = true;
+        }
+    }
+    if (c.shape) graveyard.push_back(std::move(c.shape));
+    c.object.reset();
+    c.live = false;
+    if (Collider* col = c.ref.get(); col && col->backendId == slot) col->backendId = 0;
+    c.ref.reset();
+    freeColliders.push_back(slot);
+}
+
+void Impl::SyncColliders() {
+    for (Collider* c : physics_registry::Colliders()) {
+        GameObject* go = c->gameObject();
+        if (!go || go->world().physics() != owner) continue;
+        uint32_t slot = c->backendId;
+        if (slot >= colliders.size() || !colliders[slot].live || colliders[slot].ref.get() != c) slot = 0;
+        if (!c->isActiveAndEnabled()) {
+            if (slot) RemoveCollider(slot);
+            continue;
+        }
+        Pose pose = WorldPose(*go);
+        ShapeSig sig = SigOf(*c, pose.scale);
+        BodyRec* body = BodyOf(c->attachedRigidbody());
+        uint32_t bodySlot = body ? static_cast<uint32_t>(body - bodies.data()) : 0;
+        if (slot) {
+            ColliderRec& r = colliders[slot];
+            if (r.trigger != sig.trigger) {  // a different kind of contact from now on
+                RemoveCollider(slot);
+                slot = 0;
+            } else if (r.sig != sig || r.body != bodySlot) {
+                // Same collider, new shape or new owner: rebuild it but keep its contacts.
+                if (r.object) world->removeCollisionObject(r.object.get());
+                r.object.reset();
+                if (r.body && r.body < bodies.size() && bodies[r.body].live) {
+                    BodyRec& old = bodies[r.body];
+                    auto drop = [slot](std::vector<uint32_t>& v) { v.erase(std::remove(v.begin(), v.end(), slot), v.end()); };
+                    drop(old.children);
+                    drop(old.triggers);
+                    old.dirty = true;
+                }
+                if (r.shape) graveyard.push_back(std::move(r.shape));
+                r.body = 0;
+                r.sig = ShapeSig{};
+                r.sig.shape = -1;
+            }
+        }
+        if (!slot) {
+            if (!freeColliders.empty()) {
+                slot = freeColliders.back();
+                freeColliders.pop_back();
+            } else {
+                slot = static_cast<uint32_t>(colliders.size());
+                colliders.emplace_back();
+            }
+            colliders[slot] = ColliderRec{};
+            colliders[slot].ref = Ref<Collider>(c);
+            colliders[slot].live = true;
+            colliders[slot].trigger = sig.trigger;
+            colliders[slot].sig.shape = -1;
+            c->backendId = slot;
+        }
+        ColliderRec& r = colliders[slot];
+        btTransform frame = ColliderFrame(pose, c->center);
+        if (r.sig.shape < 0) {  // (re)build
+            r.sig = sig;
+            r.body = bodySlot;
+            r.shape = MakeShape(*c, sig);
+            if (body) r.localToBody = BodyFrame(*body).inverse() * frame;
+            if (r.trigger || !body) {
+                auto obj = r.trigger ? std::unique_ptr<btCollisionObject>(std::make_unique<btGhostObject>())
+                                     : std::make_unique<btCollisionObject>();
+                obj->setCollisionShape(r.shape.get());
+                obj->setUserIndex(static_cast<int>(slot));
+                obj->setUserIndex2(static_cast<int>(bodySlot));
+                obj->setUserIndex3(r.trigger ? 1 : 0);
+                int flags = btCollisionObject::CF_STATIC_OBJECT;
+                if (r.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+                obj->setCollisionFlags(flags);
+                obj->setWorldTransform(body ? body->body->getWorldTransform() * r.localToBody : frame);
+                // Followers of bodies move every step; static ones sleep and are refreshed when moved.
+                obj->forceActivationState(body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+                int group = r.trigger ? (body ? kBodyTrigger : kStaticTrigger) : kStatic;
+                world->addCollisionObject(obj.get(), group, MaskOf(group));
+                r.object = std::move(obj);
+                if (body && r.trigger) body->triggers.push_back(slot);
+            } else {
+                body->children.push_back(slot);
+                std::sort(body->children.begin(), body->children.end());
+                body->dirty = true;
+            }
+            r.lastPos = pose.pos;
+            r.lastRot = pose.rot;
+            continue;
+        }
+        if (!body) {
+            // A static collider moved by game code.
+            if (pose.pos != r.lastPos || pose.rot != r.lastRot || c->center != r.sig.center) {
+                r.lastPos = pose.pos;
+                r.lastRot = pose.rot;
+                r.object->setWorldTransform(frame);
+                world->updateSingleAabb(r.object.get());
+            }
+        } else {
+            // A part of a body moved relative to it (a door, a re-centred box).
+            btTransform local = BodyFrame(*body).inverse() * frame;
+            if (!NearlySame(local, r.localToBody)) {
+                r.localToBody = local;
+                if (!r.trigger) body->dirty = true;
+            }
+        }
+    }
+}
+
+void Impl::SweepDeadColliders() {
+    // Colliders deleted since the last step left the registry; their records still hold Bullet objects.
+    for (uint32_t i = 1; i < colliders.size(); ++i)
+        if (colliders[i].live && !colliders[i].ref) RemoveCollider(i);
+}
+
+void Impl::RebuildBody(uint32_t slot) {
+    BodyRec& b = bodies[slot];
+    Rigidbody* rb = b.ref.get();
+    if (!rb) return;
+    RemoveFromWorld(b);
+    b.dirty = false;
+    b.kinematic = rb->isKinematic;
+    b.mass = rb->mass;
+    b.gravity = rb->useGravity;
+    b.drag = rb->drag;
+    b.angularDrag = rb->angularDrag;
+    b.freezeRotation = rb->freezeRotation;
+    if (b.compound) graveyard.push_back(std::move(b.compound));
+    btCollisionShape* shape = b.placeholder.get();
+    if (!b.children.empty()) {
+        b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.children.size()));
+        int index = 0;
+        for (uint32_t c : b.children) {
+            ColliderRec& r = colliders[c];
+            b.compound->addChildShape(r.localToBody, r.shape.get());
+            r.child = index++;
+        }
+        shape = b.compound.get();
+    }
+    btRigidBody& body = *b.body;
+    body.setCollisionShape(shape);
+    int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    btTransform frame = BodyFrame(b);
+    if (b.kinematic) {
+        body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+        body.setMassProps(0, btVector3(0, 0, 0));
+        body.forceActivationState(DISABLE_DEACTIVATION);
+        body.setLinearVelocity(btVector3(0, 0, 0));
+        body.setAngularVelocity(btVector3(0, 0, 0));
+        body.setInterpolationWorldTransform(frame);
+    } else {
+        body.setCollisionFlags(flags);
+        btVector3 inertia(0, 0, 0);
+        const float mass = std::max(b.mass, 1e-4f);
+        shape->calculateLocalInertia(mass, inertia);
+        body.setMassProps(mass, inertia);
+        body.forceActivationState(b.alwaysAwake ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+        body.activate(true);
+    }
+    body.setWorldTransform(frame);
+    body.updateInertiaTensor();
+    // drag: the model's per-second fraction, Bullet's damping (exp keeps them equal for small steps)
+    body.setDamping(std::clamp(1.0f - std::exp(-b.drag), 0.0f, 1.0f), std::clamp(1.0f - std::exp(-b.angularDrag), 0.0f, 1.0f));
+    body.setAngularFactor(b.freezeRotation ? 0.0f : 1.0f);
+    if (b.gravity) body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+    else body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    AddToWorld(b);  // sets world gravity on dynamic bodies that use it
+    if (!b.gravity) body.setGravity(btVector3(0, 0, 0));
+    if (b.kinematic) {
+        rb->velocity = Vec3(0);
+        rb->angularVelocity = Vec3(0);
+    }
+    b.wroteBack = false;
+}
+
+void Impl::PoseBodiesBeforeStep(float dt) {
+    for (uint32_t i = 1; i < bodies.size(); ++i) {
+        BodyRec& b = bodies[i];
+        if (!b.live) continue;
+        Rigidbody* rb = b.ref.get();
+        if (!rb) continue;
+        btRigidBody& body = *b.body;
+        const Transform& t = rb->gameObject()->transform();
+        bool teleported = rb->teleports != b.teleports;
+        b.teleports = rb->teleports;
+        if (b.kinematic) {
+            btTransform target = BodyFrame(b);
+            // A jump no path could make in one step is a teleport, not a push at 300 m/s.
+            float jump = (target.getOrigin() - body.getWorldTransform().getOrigin()).length();
+            if (teleported || jump > 300.0f * dt) body.setInterpolationWorldTransform(target);
+            body.setWorldTransform(target);
+        } else {
+            bool moved = b.wroteBack && (t.localPosition != b.lastLocalPos || t.localRotation != b.lastLocalRot);
+            if (teleported || moved) {
+                btTransform target = BodyFrame(b);
+                body.setWorldTransform(target);
+                body.setInterpolationWorldTransform(target);
+                body.activate(true);
+            }
+            if (b.wroteBack && (rb->velocity != b.lastVel || rb->angularVelocity != b.lastAngVel)) {
+                body.setLinearVelocity(bullet::ToBt(rb->velocity));
+                body.setAngularVelocity(bullet::ToBt(rb->angularVelocity));
+                body.activate(true);
+            }
+            if (rb->pendingForce != Vec3(0) || rb->pendingTorque != Vec3(0)) {
+                body.applyCentralForce(bullet::ToBt(rb->pendingForce));
+                body.applyTorque(bullet::ToBt(rb->pendingTorque));
+                body.activate(true);
+            }
+        }
+        rb->pendingForce = Vec3(0);
+        rb->pendingTorque = Vec3(0);
+        // Triggers are tested where their body is at the start of the step, like everything else.
+        for (uint32_t c : b.triggers) {
+            ColliderRec& r = colliders[c];
+            if (r.live && r.object) r.object->setWorldTransform(body.getWorldTransform() * r.localToBody);
+        }
+    }
+}
+
+void Impl::WriteBackAfterStep() {
+    for (uint32_t i = 1; i < bodies.size(); ++i) {
+        BodyRec& b = bodies[i];
+        if (!b.live || b.kinematic) continue;
+        Rigidbody* rb = b.ref.get();
+        if (!rb) continue;
+        const btRigidBody& body = *b.body;
+        const btTransform& w = body.getWorldTransform();
+        Quat rot = glm::normalize(FromBt(w.getRotation()));
+        Vec3 pos = FromBt(w.getOrigin()) - rot * b.com;
+        Transform& t = rb->gameObject()->transform();
+        t.SetPosition(pos);
+        t.SetRotation(rot);
+        b.lastLocalPos = t.localPosition;
+        b.lastLocalRot = t.localRotation;
+        rb->velocity = FromBt(body.getLinearVelocity());
+        rb->angularVelocity = FromBt(body.getAngularVelocity());
+        b.lastVel = rb->velocity;
+        b.lastAngVel = rb->angularVelocity;
+        b.wroteBack = true;
+    }
+}
+
+// ---- contacts ----------------------------------------------------------------------------------------
+
+uint32_t Impl::ColliderOf(const btCollisionObject* o, int index) const {
+    int own = o->getUserIndex();
+    if (own > 0) return static_cast<uint32_t>(own);
+    int slot = o->getUserIndex2();
+    if (slot <= 0 || static_cast<size_t>(slot) >= bodies.size()) return 0;
+    const BodyRec& b = bodies[static_cast<size_t>(slot)];
+    if (b.children.empty()) return 0;
+    if (index < 0 || static_cast<size_t>(index) >= b.children.size()) index = 0;
+    return b.children[static_cast<size_t>(index)];
+}
+
+void Impl::DropPairsOf(uint32_t slot) {
+    pairs.erase(std::remove_if(pairs.begin(), pairs.end(),
+                               [slot](const Pair& p) {
+                                   return static_cast<uint32_t>(p.key >> 32) == slot || static_cast<uint32_t>(p.key) == slot;
+                               }),
+                pairs.end());
+}
+
+void Impl::CollectContacts(std::vector<ContactEvent>& out) {
+    current.clear();
+    const int n = dispatcher->getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+        const int np = m->getNumContacts();
+        if (np == 0) continue;
+        const btCollisionObject* o0 = m->getBody0();
+        const btCollisionObject* o1 = m->getBody1();
+        const bool trigger = o0->getUserIndex3() == 1 || o1->getUserIndex3() == 1;
+        for (int k = 0; k < np; ++k) {
+            const btManifoldPoint& p = m->getContactPoint(k);
+            // Triggers count only a real overlap; solid contacts keep Bullet's own hysteresis.
+            if (trigger && p.getDistance() > 0) continue;
+            uint32_t a = ColliderOf(o0, p.m_index0), b = ColliderOf(o1, p.m_index1);
+            if (a == 0 || b == 0 || a == b) continue;
+            Pair pair;
+            pair.trigger = trigger;
+            pair.key = a < b ? (uint64_t{a} << 32 | b) : (uint64_t{b} << 32 | a);
+            pair.point = FromBt(p.getPositionWorldOnB());
+            pair.normal = FromBt(p.m_normalWorldOnB);
+            btVector3 v0(0, 0, 0), v1(0, 0, 0);
+            if (auto* r0 = btRigidBody::upcast(o0)) v0 = r0->getVelocityInLocalPoint(p.getPositionWorldOnA() - r0->getCenterOfMassPosition());
+            if (auto* r1 = btRigidBody::upcast(o1)) v1 = r1->getVelocityInLocalPoint(p.getPositionWorldOnB() - r1->getCenterOfMassPosition());
+            pair.relVel = a < b ? FromBt(v0 - v1) : FromBt(v1 - v0);
+            current.push_back(pair);
+            break;  // one point per manifold is enough to know the pair touches
+        }
+    }
+    std::stable_sort(current.begin(), current.end());
+    current.erase(std::unique(current.begin(), current.end(), [](const Pair& x, const Pair& y) { return x.key == y.key; }),
+                  current.end());
+
+    auto emit = [&](const Pair& p, bool begin) {
+        ColliderRec* a = ColliderAt(static_cast<uint32_t>(p.key >> 32));
+        ColliderRec* b = ColliderAt(static_cast<uint32_t>(p.key));
+        if (!a || !b) return;
+        ContactEvent e;
+        e.type = p.trigger ? (begin ? ContactEvent::Type::TriggerEnter : ContactEvent::Type::TriggerExit)
+                           : (begin ? ContactEvent::Type::CollisionEnter : ContactEvent::Type::CollisionExit);
+        e.a = a->ref;
+        e.b = b->ref;
+        e.point = p.point;
+        e.normal = p.normal;
+        e.relativeVelocity = p.relVel;
+        out.push_back(e);
+    };
+    // Merge the sorted lists: in both, nothing; only now, a begin; only before, an end.
+    size_t i = 0, j = 0;
+    while (i < pairs.size() || j < current.size()) {
+        if (j == current.size() || (i < pairs.size() && pairs[i].key < current[j].key)) {
+            emit(pairs[i++], false);
+        } else if (i == pairs.size() || current[j].key < pairs[i].key) {
+            emit(current[j++], true);
+        } else {
+            if (pairs[i].trigger != current[j].trigger) {
+                emit(pairs[i], false);
+                emit(current[j], true);
+            }
+            ++i;
+            ++j;
+        }
+    }
+    pairs.swap(current);
+}
+
+// ---- vehicles --------------------------------------------------------------------------------------
+
+btRigidBody* Impl::ChassisOf(const Rigidbody* rb) {
+    BodyRec* b = BodyOf(rb);
+    return b ? b->body.get() : nullptr;
+}
+
+btRaycastVehicle* Impl::FindVehicle(const Component* owner_) {
+    for (auto& v : vehicles)
+        if (v.live && v.owner.get() == owner_) return v.vehicle.get();
+    return nullptr;
+}
+
+void Impl::RemoveVehicle(size_t index) {
+    VehicleRec& v = vehicles[index];
+    if (v.inWorld) world->removeAction(v.vehicle.get());
+    if (v.body < bodies.size() && bodies[v.body].live) {
+        bodies[v.body].alwaysAwake = false;
+        bodies[v.body].com = Vec3(0);
+        bodies[v.body].dirty = true;
+    }
+    vehicles.erase(vehicles.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+btRaycastVehicle* Impl::AcquireVehicle(Component* owner_, Rigidbody* rb, const VehicleSetup& setup) {
+    if (!rb || !rb->isActiveAndEnabled() || !world) return nullptr;
+    uint32_t slot = EnsureBody(rb);
+    BodyRec& b = bodies[slot];
+    for (size_t i = 0; i < vehicles.size(); ++i) {
+        VehicleRec& v = vehicles[i];
+        if (v.owner.get() != owner_) continue;
+        if (v.body == slot && v.setup == setup) return v.vehicle.get();
+        RemoveVehicle(i);
+        break;
+    }
+    if (b.com != setup.com) {
+        b.com = setup.com;
+        b.dirty = true;
+    }
+    b.alwaysAwake = true;  // a parked car must still feel the throttle
+    b.dirty = true;
+    VehicleRec v;
+    v.owner = Ref<Component>(owner_);
+    v.body = slot;
+    v.setup = setup;
+    v.live = true;
+    v.raycaster = std::make_unique<Raycaster>(world.get(), b.body.get());
+    btRaycastVehicle::btVehicleTuning tuning;
+    tuning.m_suspensionStiffness = setup.stiffness;
+    tuning.m_suspensionCompression = setup.compression;
+    tuning.m_suspensionDamping = setup.damping;
+    tuning.m_maxSuspensionTravelCm = setup.maxTravelCm;
+    tuning.m_frictionSlip = setup.friction;
+    tuning.m_maxSuspensionForce = setup.maxForce;
+    v.vehicle = std::make_unique<btRaycastVehicle>(tuning, b.body.get(), v.raycaster.get());
+    v.vehicle->setCoordinateSystem(0, 1, 2);  // right x, up y, forward z: the engine's axes
+    for (const auto& w : setup.wheels) {
+        btWheelInfo& info = v.vehicle->addWheel(bullet::ToBt(w.connection), btVector3(0, -1, 0), btVector3(-1, 0, 0),
+                                                setup.restLength, setup.radius, tuning, w.front);
+        info.m_rollInfluence = setup.rollInfluence;
+    }
+    vehicles.push_back(std::move(v));
+    return vehicles.back().vehicle.get();
+}
+
+void Impl::SyncVehicles() {
+    for (size_t i = vehicles.size(); i-- > 0;) {
+        VehicleRec& v = vehicles[i];
+        if (!v.owner || v.body >= bodies.size() || !bodies[v.body].live || !v.owner->isActiveAndEnabled()) {
+            RemoveVehicle(i);
+            continue;
+        }
+        // A frozen chassis has no mass: its wheels must not push it (they would divide by zero).
+        bool want = !bodies[v.body].kinematic && bodies[v.body].inWorld;
+        if (want && !v.inWorld) {
+            world->addAction(v.vehicle.get());
+            v.vehicle->resetSuspension();
+        } else if (!want && v.inWorld) {
+            world->removeAction(v.vehicle.get());
+        }
+        v.inWorld = want;
+    }
+}
+
+}  // namespace tg::bullet
+
+// ---- BulletPhysics ----------------------------------------------------------------------------------
+
+namespace tg {
+
+BulletPhysics::BulletPhysics() : impl_(std::make_unique<bullet::Impl>()) { impl_->owner = this; }
+
+BulletPhysics::~BulletPhysics() = default;
+
+void BulletPhysics::Step(double dt, std::vector<ContactEvent>& out) {
+    if (dt <= 0) return;
+    impl_->Step(dt, out);
+}
+
+void BulletPhysics::OnSceneUnload() {
+    impl_->Reset();
+    log::Debug("physics: world reset for a scene load");
+}
+
+Vec3 BulletPhysics::gravity() const { return bullet::FromBt(impl_->gravity); }
+
+void BulletPhysics::SetGravity(const Vec3& g) {
+    impl_->gravity = bullet::ToBt(g);
+    impl_->world->setGravity(impl_->gravity);
+    for (auto& b : impl_->bodies)
+        if (b.live && b.inWorld && b.gravity && !b.kinematic) b.body->setGravity(impl_->gravity);
+}
+
+bool BulletPhysics::Raycast(const Vec3& from, const Vec3& to, RayHit& hit) const {
+    btVector3 f = bullet::ToBt(from), t = bullet::ToBt(to);
+    bullet::SolidRay ray(f, t, 0);
+    impl_->world->rayTest(f, t, ray);
+    if (!ray.hasHit()) return false;
+    // A compound body reports the first of its colliders: rays do not say which part they hit.
+    uint32_t slot = impl_->ColliderOf(ray.m_collisionObject, -1);
+    bullet::ColliderRec* r = impl_->ColliderAt(slot);
+    hit.collider = r ? r->ref.get() : nullptr;
+    hit.point = bullet::FromBt(ray.m_hitPointWorld);
+    hit.normal = bullet::FromBt(ray.m_hitNormalWorld.normalized());
+    hit.distance = glm::length(to - from) * ray.m_closestHitFraction;
+    return true;
+}
+
+BulletPhysics::Stats BulletPhysics::stats() const {
+    Stats s;
+    for (auto& c : impl_->colliders) {
+        if (!c.live) continue;
+        if (c.trigger) ++s.triggers;
+        else if (c.body == 0) ++s.staticObjects;
+    }
+    for (auto& b : impl_->bodies)
+        if (b.live) ++s.bodies;
+    s.vehicles = static_cast<int>(impl_->vehicles.size());
+    s.manifolds = impl_->dispatcher->getNumManifolds();
+    s.contacts = static_cast<int>(impl_->pairs.size());
+    return s;
+}
+
+}  // namespace tg

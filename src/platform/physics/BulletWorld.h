@@ -1,0 +1,189 @@
+// Inside the physics folder only: the Bullet objects behind BulletPhysics, and the hooks the vehicle
+// controller uses to drive its chassis. Nothing outside platform/physics includes this.
+#pragma once
+#include "platform/engine/PhysicsModel.h"
+#include "platform/physics/BulletPhysics.h"
+
+#include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace tg::bullet {
+
+// Broadphase groups. A pair is tested only when each side's group is in the other's mask.
+enum Group : int {
+    kStatic = 1 << 6,         // a collider with no Rigidbody above it
+    kKinematic = 1 << 7,      // a collider of a kinematic body
+    kDynamic = 1 << 8,        // a collider of a dynamic body
+    kStaticTrigger = 1 << 9,  // a trigger with no Rigidbody above it
+    kBodyTrigger = 1 << 10,   // a trigger that moves with a body
+    kRay = 1 << 11,           // solid-only queries (wheel rays, Raycast)
+};
+int MaskOf(int group);
+
+inline btVector3 ToBt(const Vec3& v) { return {v.x, v.y, v.z}; }
+inline Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+
+// What a collider's Bullet shape was built from; a change rebuilds it.
+struct ShapeSig {
+    int shape = 0;
+    Vec3 size{0, 0, 0};
+    float radius = 0, height = 0;
+    int direction = 1;
+    Vec3 center{0, 0, 0};
+    Vec3 scale{1, 1, 1};
+    size_t points = 0;
+    bool trigger = false;
+    bool operator==(const ShapeSig&) const = default;
+};
+
+struct World;
+
+struct ColliderRec {
+    Ref<Collider> ref;
+    uint32_t body = 0;  // body slot it belongs to, 0 for static
+    ShapeSig sig;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> object;  // static collider or trigger ghost; null for a compound child
+    int child = -1;                             // index in the body's compound
+    btTransform localToBody = btTransform::getIdentity();
+    Vec3 lastPos{0, 0, 0};  // world pose last given to a static object
+    Quat lastRot{1, 0, 0, 0};
+    bool trigger = false;
+    bool live = false;
+};
+
+struct VehicleRec;
+
+struct BodyRec {
+    Ref<Rigidbody> ref;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btSphereShape> placeholder;  // for a body without colliders
+    std::unique_ptr<btRigidBody> body;
+    std::vector<uint32_t> children;  // collider slots, in compound order
+    std::vector<uint32_t> triggers;  // trigger collider slots that follow this body
+    bool inWorld = false;
+    bool kinematic = false;
+    bool dirty = true;  // compound or mass properties must be rebuilt
+    float mass = 1;
+    bool gravity = true;
+    float drag = 0, angularDrag = 0;
+    bool freezeRotation = false;
+    Vec3 com{0, 0, 0};  // centre of mass in the object's frame
+    // What was written back after the last step: a difference means game code moved it.
+    Vec3 lastLocalPos{0, 0, 0};
+    Quat lastLocalRot{1, 0, 0, 0};
+    Vec3 lastVel{0, 0, 0}, lastAngVel{0, 0, 0};
+    uint64_t teleports = 0;
+    bool wroteBack = false;
+    bool alwaysAwake = false;
+    bool seen = false;
+    bool live = false;
+};
+
+// A raycast vehicle on a body; owned here so it dies with the body or the world.
+struct VehicleSetup {
+    struct Wheel {
+        Vec3 connection{0, 0, 0};  // in the chassis (centre-of-mass) frame
+        bool front = false;
+    };
+    std::vector<Wheel> wheels;
+    float restLength = 0.3f, radius = 0.36f;
+    float stiffness = 30, damping = 3.5f, compression = 2.4f, friction = 2.6f, rollInfluence = 0.05f;
+    float maxTravelCm = 30, maxForce = 60000;
+    Vec3 com{0, 0, 0};
+    bool operator==(const VehicleSetup& o) const;
+};
+
+class Raycaster final : public btVehicleRaycaster {
+   public:
+    Raycaster(btCollisionWorld* w, const btCollisionObject* self) : world_(w), self_(self) {}
+    void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override;
+
+   private:
+    btCollisionWorld* world_;
+    const btCollisionObject* self_;
+};
+
+struct VehicleRec {
+    Ref<Component> owner;
+    uint32_t body = 0;
+    VehicleSetup setup;
+    std::unique_ptr<Raycaster> raycaster;
+    std::unique_ptr<btRaycastVehicle> vehicle;
+    bool inWorld = false;
+    bool live = false;
+};
+
+struct Pair {
+    uint64_t key;  // low collider slot << 32 | high slot
+    bool trigger;
+    Vec3 point, normal, relVel;
+    bool operator<(const Pair& o) const { return key < o.key; }
+};
+
+struct Impl {
+    Impl();
+    ~Impl();
+    void Reset();
+    void CreateWorld();
+    void DestroyWorld();
+
+    void Step(double dt, std::vector<ContactEvent>& out);
+
+    // ---- mirroring --------------------------------------------------------------------------
+    void SyncBodies();
+    void SyncColliders();
+    void SweepDeadColliders();
+    void RebuildBody(uint32_t slot);
+    void PoseBodiesBeforeStep(float dt);
+    void WriteBackAfterStep();
+    void SyncVehicles();
+    void CollectContacts(std::vector<ContactEvent>& out);
+
+    uint32_t EnsureBody(Rigidbody* rb);
+    void RemoveBody(uint32_t slot);
+    void RemoveCollider(uint32_t slot);
+    void AddToWorld(BodyRec& b);
+    void RemoveFromWorld(BodyRec& b);
+    BodyRec* BodyOf(const Rigidbody* rb);
+    ColliderRec* ColliderAt(uint32_t slot);
+    btTransform BodyFrame(const BodyRec& b) const;  // object pose * centre-of-mass offset
+    void DropPairsOf(uint32_t colliderSlot);
+    uint32_t ColliderOf(const btCollisionObject* o, int index) const;
+
+    // ---- vehicles ------------------------------------------------------------------------------
+    // The vehicle of `owner` on `rb`, made (or re-made when the setup changed) as needed. Valid until
+    // the next step. Null when the body cannot carry one yet.
+    btRaycastVehicle* AcquireVehicle(Component* owner, Rigidbody* rb, const VehicleSetup& setup);
+    btRaycastVehicle* FindVehicle(const Component* owner);
+    btRigidBody* ChassisOf(const Rigidbody* rb);
+    void RemoveVehicle(size_t index);
+
+    std::unique_ptr<btDefaultCollisionConfiguration> config;
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<btGhostPairCallback> ghostCallback;
+    std::unique_ptr<btOverlapFilterCallback> filter;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    btVector3 gravity{0, -9.81f, 0};
+
+    BulletPhysics* owner = nullptr;
+    std::vector<ColliderRec> colliders;  // slot 0 is never used
+    std::vector<uint32_t> freeColliders;
+    std::vector<BodyRec> bodies;  // slot 0 is never used
+    std::vector<uint32_t> freeBodies;
+    std::vector<VehicleRec> vehicles;
+    std::vector<std::unique_ptr<btCollisionShape>> graveyard;  // shapes freed once compounds are rebuilt
+    std::vector<Pair> pairs, current;
+    std::vector<const Rigidbody*> lastRigidbodies;
+    uint64_t steps = 0;
+};
+
+}  // namespace tg::bullet
