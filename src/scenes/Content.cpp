@@ -815,11 +815,11 @@ ZoneRule RuleFor(Mode mode, int index) {
     switch (index) {
         case 0:
         case 1: return {false, -1, false, false, 1, "the first two training levels end at their only zone"};
-        case 2: return {true, 1, true, true, -1, "training level 3 ends when the passenger gets in"};
+        case 2: return {true, 1, true, true, -1, "the third training level ends when the passenger gets in"};
         case 3:
             return {true, -1, false, false, 1,
-                    "training level 4 ends at its drop-off; a zone that also picks up would leave the countdown running"};
-        default: return {true, 1, true, false, 1, "training level 5 picks up, then drops off"};
+                    "the fourth training level ends at its drop-off; a zone that also picks up would leave its countdown running"};
+        default: return {true, 1, true, false, 1, "the fifth training level picks up, then drops off"};
     }
 }
 
