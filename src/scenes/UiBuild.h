@@ -1,0 +1,26 @@
+// Small helpers for building screen-space UI in scene builders.
+#pragma once
+#include "platform/engine/GameObject.h"
+#include "platform/engine/UI.h"
+#include "platform/engine/World.h"
+
+#include <string>
+
+namespace tg::scenes::ui {
+
+// A canvas root object.
+GameObject* Canvas(World& w, const std::string& name, int sortingOrder = 0);
+// An object with a rect and a background image (alpha 0 for an invisible container).
+GameObject* Panel(World& w, GameObject* parent, const std::string& name, const std::string& anchor, Vec3 offset, Vec3 size,
+                  Color color = {0, 0, 0, 0});
+Text* Label(World& w, GameObject* parent, const std::string& name, const std::string& text, const std::string& anchor, Vec3 offset,
+            Vec3 size, int fontSize = 24, Color color = {1, 1, 1, 1});
+// A button whose click calls `op` on `target` (with an optional fixed argument).
+Button* MakeButton(World& w, GameObject* parent, const std::string& name, const std::string& label, const std::string& anchor,
+                   Vec3 offset, Vec3 size, Component* target, const std::string& op, Arg arg = Arg::None(),
+                   Color color = {0.95f, 0.75f, 0.1f, 1});
+// A horizontal bar drawn by fill amount, starting empty.
+Image* Bar(World& w, GameObject* parent, const std::string& name, const std::string& anchor, Vec3 offset, Vec3 size,
+           Color color = {0.2f, 0.8f, 0.3f, 1});
+
+}  // namespace tg::scenes::ui
