@@ -1,10 +1,90 @@
 #include "frontend/headless/SimMain.h"
 
-#include <cstdio>
+#include "frontend/headless/Play.h"
+#include "frontend/headless/Scenario.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
 
 namespace tg::sim {
-int Main(int, char**) {
-    std::puts("taxigame-sim: the scenario runner is not built yet");
-    return 0;
+
+int Main(int argc, char** argv) {
+    CLI::App app{"taxigame-sim: the taxi game without a window. Runs scenario scripts, and a bot that plays levels."};
+    app.set_version_flag("--version", std::string("taxigame-sim ") + TG_VERSION);
+    app.require_subcommand(1);
+
+    uint64_t seed = 1;
+    double dt = 1.0 / 60.0;
+    std::string dataDir;
+    bool trace = false;
+    app.add_option("--seed", seed, "Seed of the random source every run starts with (default 1)");
+    app.add_option("--dt", dt, "Frame time in seconds (default 1/60)")->check(CLI::Range(1e-4, 1.0));
+    app.add_option("--data-dir", dataDir, "Keep the saved game and the analytics files here (default: a fresh temporary store)");
+    app.add_flag("--trace", trace, "Print each command with the frame number, and the game's log");
+
+    std::vector<std::string> files;
+    CLI::App* run = app.add_subcommand("run", "Run scenario scripts; exit 0 when every expect held, 1 when one failed, 2 on an error");
+    run->add_option("FILE", files, "Scenario scripts, each run in a fresh process")->required();
+    run->fallthrough();
+
+    std::string mode = "career";
+    int level = 1;
+    int car = 0;
+    double limit = 900;
+    CLI::App* play = app.add_subcommand("play", "Let the bot play one level; exit 0 on a win, 1 on a failure");
+    play->add_option("--mode", mode, "training, career, timetrial or free")->required();
+    play->add_option("--level", level, "Level number as the game shows it (training 1-5, others 1-10)")->required();
+    play->add_option("--car", car, "Car index 0-9 (default 0)");
+    play->add_option("--limit", limit, "Give up after this many seconds of game play (default 900)");
+    play->fallthrough();
+
+    CLI::App* demo = app.add_subcommand("demo", "Watch the bot play the first career level, step by step");
+    demo->fallthrough();
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        app.exit(e);
+        return kExitError;
+    }
+
+    if (*run) {
+        RunOptions o;
+        o.seed = seed;
+        o.dt = dt;
+        if (!dataDir.empty()) o.dataDir = dataDir;
+        o.trace = trace;
+        return RunScenarioFiles(files, o);
+    }
+
+    PlayOptions p;
+    p.seed = seed;
+    p.dt = dt;
+    if (!dataDir.empty()) p.dataDir = dataDir;
+    p.trace = trace;
+    if (*play) {
+        auto m = ParsePlayMode(mode);
+        if (!m) {
+            std::cerr << "taxigame-sim play: --mode must be training, career, timetrial or free, not " << mode << '\n';
+            return kExitError;
+        }
+        p.mode = *m;
+        p.level = level;
+        p.car = car;
+        p.limit = limit;
+        return PlayLevel(p, std::cout);
+    }
+    p.mode = PlayMode::Career;
+    p.level = 1;
+    p.trace = true;
+    return PlayLevel(p, std::cout);
 }
+
 }  // namespace tg::sim

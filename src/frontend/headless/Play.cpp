@@ -1,0 +1,248 @@
+#include "frontend/headless/Play.h"
+
+#include "frontend/headless/Bot.h"
+#include "frontend/headless/Host.h"
+#include "frontend/headless/Inspect.h"
+#include "frontend/headless/Refs.h"
+#include "frontend/headless/Route.h"
+#include "frontend/headless/Scenario.h"
+#include "frontend/headless/Taxi.h"
+#include "platform/analytics/Services.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Prefs.h"
+#include "platform/engine/UI.h"
+#include "platform/engine/World.h"
+#include "scenes/Game.h"
+#include "state/Keys.h"
+
+#include <fmt/format.h>
+
+#include <map>
+#include <ostream>
+
+namespace tg::sim {
+namespace {
+
+// The buttons a player presses on the way through a level, by the operation they are bound to,
+// in the order the level shows them. The declines (Call_NO) and the paid offers are never pressed.
+const char* const kPressOrder[] = {
+    "Instruction_OK",             // the level's instruction panel
+    "Call_Yes",                   // the customer's call
+    "after_instruction_ok",       // the job's instructions
+    "NoThanks_OnDoubleRewarded",  // win screen: no double reward
+    "close_xmulti",               // win screen: no multiplier
+    "NoThanks_OnXMultiPanel",
+    "CompletePanel_NoThanks",     // win screen: no new car
+};
+// Button fields that lead the same way when a scene binds them in code rather than by name.
+const char* const kPressFields[] = {
+    "GamePlay_Monetize.NoThanks_OnXMultiPanel",
+    "GamePlay_Monetize.NoThanks_OnLevelWin",
+};
+
+GameObject* ObjectAt(World& w, const char* ref) {
+    try {
+        Target t = Resolve(w, ref);
+        return t.object;
+    } catch (const RefError&) {
+        return nullptr;
+    }
+}
+
+bool Visible(World& w, const char* ref) {
+    GameObject* o = ObjectAt(w, ref);
+    return o && o->activeInHierarchy();
+}
+
+bool Pressable(const Button& b) {
+    GameObject* o = b.gameObject();
+    if (!o->activeInHierarchy() || !b.enabled() || !b.interactable) return false;
+    for (GameObject* p = o; p; p = p->parent())
+        if (auto* g = p->GetComponent<CanvasGroup>(); g && g->enabled() && !g->interactable) return false;
+    return true;
+}
+
+Button* BoundButton(World& w, std::string_view op) {
+    Button* found = nullptr;
+    w.ForEachObject([&](GameObject& o) {
+        if (found || o.destroyed() || !o.activeInHierarchy()) return;
+        for (Button* b : o.GetComponents<Button>()) {
+            if (!Pressable(*b)) continue;
+            for (const UIBinding& binding : b->onClick)
+                if (binding.op == op && binding.target) {
+                    found = b;
+                    return;
+                }
+        }
+    });
+    return found;
+}
+
+Button* NextButton(World& w) {
+    for (const char* op : kPressOrder)
+        if (Button* b = BoundButton(w, op)) return b;
+    for (const char* ref : kPressFields) {
+        GameObject* o = ObjectAt(w, ref);
+        if (!o) continue;
+        if (Button* b = o->GetComponent<Button>(); b && Pressable(*b)) return b;
+    }
+    return nullptr;
+}
+
+const char* ModeName(PlayMode m) {
+    switch (m) {
+        case PlayMode::Training: return "training";
+        case PlayMode::Career: return "career";
+        case PlayMode::TimeTrial: return "timetrial";
+        case PlayMode::Free: return "free";
+    }
+    return "?";
+}
+
+// What the menu writes before it loads "GamePlay".
+void HandOver(const PlayOptions& o) {
+    int index = o.level - 1;
+    Prefs::SetInt(keys::SelectedCar, o.car);
+    Prefs::SetInt(std::string(keys::PurchasedCarPrefix) + std::to_string(o.car), 1);
+    Prefs::SetInt(keys::FromNext, 0);
+    switch (o.mode) {
+        case PlayMode::Training:
+            Prefs::SetInt(keys::Mode, 1);
+            Prefs::SetInt(keys::FreeMode, 0);
+            Prefs::SetInt(keys::CurrentLevelTraining, index);
+            Prefs::SetInt(keys::UnlockLevelTraining, std::max(index, Prefs::GetInt(keys::UnlockLevelTraining)));
+            break;
+        case PlayMode::Career:
+            Prefs::SetInt(keys::Mode, 2);
+            Prefs::SetInt(keys::FreeMode, 0);
+            Prefs::SetInt(keys::CurrentLevelCareer, index);
+            Prefs::SetInt(keys::UnlockLevelCareer, std::max(index, Prefs::GetInt(keys::UnlockLevelCareer)));
+            break;
+        case PlayMode::TimeTrial:
+            Prefs::SetInt(keys::Mode, 3);
+            Prefs::SetInt(keys::FreeMode, 0);
+            Prefs::SetInt(keys::CurrentLevelTimeTrial, index);
+            Prefs::SetInt(keys::UnlockLevelTimeTrial, std::max(index, Prefs::GetInt(keys::UnlockLevelTimeTrial)));
+            break;
+        case PlayMode::Free:
+            Prefs::SetInt(keys::Mode, 2);
+            Prefs::SetInt(keys::FreeMode, 1);
+            Prefs::SetInt(keys::FreeRandomLevel, index);
+            Prefs::SetInt(keys::FirstTimePosition, 0);
+            break;
+    }
+}
+
+}  // namespace
+
+std::optional<PlayMode> ParsePlayMode(const std::string& t) {
+    if (t == "training") return PlayMode::Training;
+    if (t == "career") return PlayMode::Career;
+    if (t == "timetrial" || t == "time-trial" || t == "timetrail") return PlayMode::TimeTrial;
+    if (t == "free") return PlayMode::Free;
+    return std::nullopt;
+}
+
+int LevelCount(PlayMode mode) { return mode == PlayMode::Training ? 5 : 10; }
+
+int PlayLevel(const PlayOptions& o, std::ostream& out) {
+    if (o.level < 1 || o.level > LevelCount(o.mode)) {
+        out << fmt::format("error: {} has levels 1 to {}, not {}\n", ModeName(o.mode), LevelCount(o.mode), o.level);
+        return kExitError;
+    }
+    if (o.car < 0 || o.car > 9) {
+        out << fmt::format("error: cars are 0 to 9, not {}\n", o.car);
+        return kExitError;
+    }
+    log::SetEcho(o.trace);
+    GameHost::Options ho;
+    ho.seed = o.seed;
+    ho.dataDir = o.dataDir;
+    GameHost host(ho);
+    std::string why;
+    if (!host.Install(&why)) {
+        out << "error: the game cannot start: " << why << '\n';
+        return kExitError;
+    }
+    ApplyScenarioDefaults(host);
+    World& world = host.world();
+
+    HandOver(o);
+    const int coinsBefore = Prefs::GetInt(keys::TotalCash);
+    game::EnsureManagers(world);
+    world.LoadSceneNow("GamePlay");
+    const double levelStart = world.time().time;
+
+    PlayResult result;
+    bool decided = false;
+    Bot bot(host);
+    GameObject* driving = nullptr;
+    std::map<const Button*, double> seenAt;  // when each button became pressable (a player's reaction)
+    const double reaction = 0.4;            // s
+    double resultAt = -1;
+
+    auto note = [&](const std::string& what) {
+        if (o.trace) out << fmt::format("[{:.2f} s] {}\n", host.realNow(), what);
+    };
+
+    while (host.realNow() < o.limit) {
+        if (world.activeSceneName() != "GamePlay") {
+            result.reason = fmt::format("the level left for \"{}\"", world.activeSceneName());
+            break;
+        }
+        if (!decided && Visible(world, "Player_Extras.LevelFail")) {
+            decided = true;
+            result.won = false;
+            result.levelSeconds = world.time().time - levelStart;
+            result.reason = "the level failed";
+            note("fail screen");
+            break;
+        }
+        if (resultAt < 0 && Visible(world, "Player_Extras.levelComplete")) {
+            resultAt = world.time().time - levelStart;
+            note("win screen");
+        }
+        if (Visible(world, "GamePlay_Monetize.WinPanel_LastPanel") || Visible(world, "GamePlay_Monetize.WinPanel_LastFreeMode")) {
+            decided = true;
+            result.won = true;
+            result.levelSeconds = resultAt >= 0 ? resultAt : world.time().time - levelStart;
+            note("final panel");
+            break;
+        }
+
+        if (!host.inBackground()) {
+            if (Button* b = NextButton(world)) {
+                auto [it, fresh] = seenAt.emplace(b, host.realNow());
+                if (!fresh && host.realNow() - it->second >= reaction) {
+                    note(fmt::format("press {}", b->gameObject()->Path()));
+                    bot.Release();
+                    b->Press();
+                    seenAt.clear();
+                    host.SyncBackground();
+                    continue;
+                }
+            }
+            GameObject* taxi = FindTaxi(world);
+            GameObject* dest = taxi ? CurrentDestination(world, taxi->transform().position()) : nullptr;
+            if (dest != driving) {
+                driving = dest;
+                bot.SetTarget(dest);
+                if (dest) note(fmt::format("drive to {}", dest->Path()));
+            }
+            if (driving) bot.Step(o.dt);
+            else bot.Release();
+        }
+        host.Tick(o.dt);
+    }
+    if (!decided && result.reason.empty()) result.reason = fmt::format("no result after {} s", detail::FloatText(o.limit));
+    result.coins = Prefs::GetInt(keys::TotalCash) - coinsBefore;
+
+    out << PrintEvents(analytics::LocalService().Events());
+    if (!result.won && o.trace) out << "reason: " << result.reason << '\n';
+    out << fmt::format("result: {} time: {:.2f} coins: {}\n", result.won ? "won" : "failed",
+                       decided ? result.levelSeconds : world.time().time - levelStart, result.coins);
+    out.flush();
+    return result.won ? kExitOk : kExitFailed;
+}
+
+}  // namespace tg::sim

@@ -1,0 +1,22 @@
+// Where the bot drives: a polyline on the ground from a position to a destination.
+#pragma once
+#include "platform/engine/Math.h"
+
+#include <vector>
+
+namespace tg {
+class World;
+class GameObject;
+}  // namespace tg
+
+namespace tg::sim {
+
+// The route from `from` to `to` along the roads of the loaded level when it has a road network,
+// else the straight line. Points are on the ground (y = 0), first near `from`, last at `to`.
+std::vector<Vec3> PlanRoute(World& world, const Vec3& from, const Vec3& to);
+
+// Where the level wants the taxi now: the nearest active, enabled trigger tagged "park_collider"
+// (the level shows only the zone of the job's current step); null when there is none.
+GameObject* CurrentDestination(World& world, const Vec3& from);
+
+}  // namespace tg::sim
