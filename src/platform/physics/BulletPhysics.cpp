@@ -116,19 +116,115 @@ class Filter final : public btOverlapFilterCallback {
     }
 };
 
-struct SolidRay final : btCollisionWorld::ClosestRayResultCallback {
-    SolidRay(const btVector3& from, const btVector3& to, int skipBody) : ClosestRayResultCallback(from, to), skip(skipBody) {
-        m_collisionFilterGroup = kRay;
-        m_collisionFilterMask = kStatic | kKinematic | kDynamic;
+// Exact ray against a box: Bullet's GJK ray test drifts by centimetres on boxes hundreds of metres
+// wide (the city's ground slabs), which makes wheels bounce.
+bool RayBox(const btBoxShape& box, const btTransform& xf, const btVector3& from, const btVector3& to, btScalar& frac,
+            btVector3& normal) {
+    btTransform inv = xf.inverse();
+    btVector3 o = inv * from, d = inv * to - o;
+    btVector3 h = box.getHalfExtentsWithMargin();
+    btScalar tmin = 0, tmax = 1;
+    int axis = -1;
+    btScalar side = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(d[i]) < btScalar(1e-12)) {
+            if (o[i] < -h[i] || o[i] > h[i]) return false;
+            continue;
+        }
+        btScalar t1 = (-h[i] - o[i]) / d[i], t2 = (h[i] - o[i]) / d[i], s = -1;
+        if (t1 > t2) {
+            std::swap(t1, t2);
+            s = 1;
+        }
+        if (t1 > tmin) {
+            tmin = t1;
+            axis = i;
+            side = s;
+        }
+        tmax = std::min(tmax, t2);
+        if (tmin > tmax) return false;
     }
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        if (skip != 0 && static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserIndex2() == skip) return false;
-        return ClosestRayResultCallback::needsCollision(proxy);
+    if (axis < 0) return false;  // starts inside: no hit, as Bullet does for convex shapes
+    btVector3 n(0, 0, 0);
+    n[axis] = side;
+    frac = tmin;
+    normal = xf.getBasis() * n;
+    return true;
+}
+
+struct ShapeHit {
+    btScalar frac = 1;
+    btVector3 normal{0, 1, 0};
+    bool hit = false;
+};
+
+void RayShape(btCollisionObject* obj, const btCollisionShape* shape, const btTransform& xf, const btVector3& from,
+              const btVector3& to, ShapeHit& best) {
+    btScalar frac;
+    btVector3 n;
+    switch (shape->getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE:
+            if (RayBox(*static_cast<const btBoxShape*>(shape), xf, from, to, frac, n) && frac < best.frac) best = {frac, n, true};
+            return;
+        case COMPOUND_SHAPE_PROXYTYPE: {
+            auto* c = static_cast<const btCompoundShape*>(shape);
+            for (int i = 0; i < c->getNumChildShapes(); ++i) RayShape(obj, c->getChildShape(i), xf * c->getChildTransform(i), from, to, best);
+            return;
+        }
+        default: {
+            btCollisionWorld::ClosestRayResultCallback cb(from, to);
+            btTransform f(btQuaternion::getIdentity(), from), t(btQuaternion::getIdentity(), to);
+            btCollisionWorld::rayTestSingle(f, t, obj, shape, xf, cb);
+            if (cb.hasHit() && cb.m_closestHitFraction < best.frac) best = {cb.m_closestHitFraction, cb.m_hitNormalWorld, true};
+        }
     }
-    int skip;
+}
+
+struct Candidates final : btBroadphaseRayCallback {
+    std::vector<btCollisionObject*>& out;
+    explicit Candidates(std::vector<btCollisionObject*>& o) : out(o) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (!(proxy->m_collisionFilterGroup & (kStatic | kKinematic | kDynamic))) return true;
+        out.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
 };
 
 }  // namespace
+
+// Closest solid hit along from..to, skipping the parts of body `skipBody` (0: none).
+bool SolidRaycast(btCollisionWorld& world, const btVector3& from, const btVector3& to, int skipBody, SolidHit& out) {
+    thread_local std::vector<btCollisionObject*> found;
+    found.clear();
+    Candidates cb(found);
+    btVector3 dir = to - from;
+    btScalar len = dir.length();
+    if (len <= 0) return false;
+    btVector3 unit = dir / len;
+    for (int i = 0; i < 3; ++i) {
+        cb.m_rayDirectionInverse[i] = unit[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / unit[i];
+        cb.m_signs[i] = cb.m_rayDirectionInverse[i] < 0;
+    }
+    cb.m_lambda_max = len;
+    world.getBroadphase()->rayTest(from, to, cb);
+    ShapeHit best;
+    const btCollisionObject* bestObj = nullptr;
+    for (btCollisionObject* o : found) {
+        if (skipBody != 0 && o->getUserIndex2() == skipBody) continue;
+        ShapeHit h = best;
+        RayShape(o, o->getCollisionShape(), o->getWorldTransform(), from, to, h);
+        if (h.hit && h.frac < best.frac) {
+            best = h;
+            bestObj = o;
+        }
+    }
+    if (!bestObj) return false;
+    out.object = bestObj;
+    out.fraction = best.frac;
+    out.point = from.lerp(to, best.frac);
+    out.normal = best.normal.normalized();
+    return true;
+}
 
 int MaskOf(int group) {
     switch (group) {
@@ -151,13 +247,12 @@ bool VehicleSetup::operator==(const VehicleSetup& o) const {
 }
 
 void* Raycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
-    SolidRay ray(from, to, self_->getUserIndex2());
-    world_->rayTest(from, to, ray);
-    if (!ray.hasHit()) return nullptr;
-    result.m_hitPointInWorld = ray.m_hitPointWorld;
-    result.m_hitNormalInWorld = ray.m_hitNormalWorld.normalized();
-    result.m_distFraction = ray.m_closestHitFraction;
-    return const_cast<btCollisionObject*>(ray.m_collisionObject);
+    SolidHit hit;
+    if (!SolidRaycast(*world_, from, to, self_->getUserIndex2(), hit)) return nullptr;
+    result.m_hitPointInWorld = hit.point;
+    result.m_hitNormalInWorld = hit.normal;
+    result.m_distFraction = hit.fraction;
+    return const_cast<btCollisionObject*>(hit.object);
 }
 
 // ---- Impl -------------------------------------------------------------------------------------------
@@ -796,17 +891,15 @@ void BulletPhysics::SetGravity(const Vec3& g) {
 }
 
 bool BulletPhysics::Raycast(const Vec3& from, const Vec3& to, RayHit& hit) const {
-    btVector3 f = bullet::ToBt(from), t = bullet::ToBt(to);
-    bullet::SolidRay ray(f, t, 0);
-    impl_->world->rayTest(f, t, ray);
-    if (!ray.hasHit()) return false;
+    bullet::SolidHit ray;
+    if (!bullet::SolidRaycast(*impl_->world, bullet::ToBt(from), bullet::ToBt(to), 0, ray)) return false;
     // A compound body reports the first of its colliders: rays do not say which part they hit.
-    uint32_t slot = impl_->ColliderOf(ray.m_collisionObject, -1);
+    uint32_t slot = impl_->ColliderOf(ray.object, -1);
     bullet::ColliderRec* r = impl_->ColliderAt(slot);
     hit.collider = r ? r->ref.get() : nullptr;
-    hit.point = bullet::FromBt(ray.m_hitPointWorld);
-    hit.normal = bullet::FromBt(ray.m_hitNormalWorld.normalized());
-    hit.distance = glm::length(to - from) * ray.m_closestHitFraction;
+    hit.point = bullet::FromBt(ray.point);
+    hit.normal = bullet::FromBt(ray.normal);
+    hit.distance = glm::length(to - from) * ray.fraction;
     return true;
 }
 

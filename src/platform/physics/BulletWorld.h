@@ -100,6 +100,14 @@ struct VehicleSetup {
     bool operator==(const VehicleSetup& o) const;
 };
 
+struct SolidHit {
+    const btCollisionObject* object = nullptr;
+    btScalar fraction = 1;
+    btVector3 point{0, 0, 0}, normal{0, 1, 0};
+};
+// Closest solid (non-trigger) hit along from..to, skipping the parts of body `skipBody` (0: none).
+bool SolidRaycast(btCollisionWorld& world, const btVector3& from, const btVector3& to, int skipBody, SolidHit& out);
+
 class Raycaster final : public btVehicleRaycaster {
    public:
     Raycaster(btCollisionWorld* w, const btCollisionObject* self) : world_(w), self_(self) {}
