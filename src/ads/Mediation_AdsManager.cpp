@@ -315,14 +315,16 @@ void Mediation_AdsManager::show_rewarded_ad(Callback reward) {
     if (auto* r = Mediation_Rewarded_AdManager::Instance.get()) r->ShowRewardedAd();
 }
 
+// A callback whose owner is gone (the scene changed before the reward) reads as empty: nothing
+// runs, and it is cleared like a spent one.
 void Mediation_AdsManager::GrantReward() {
     if (_RewardedCallback) {
         // Called from a copy: the action may store a new callback while it runs. That one is
         // then cleared with the old, as the reward is spent once the action returns.
         const Callback action = _RewardedCallback;
         action.Call();
-        _RewardedCallback.reset();
     }
+    _RewardedCallback.reset();
     log::Info("RewardedAd Reward received");
 }
 
