@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "platform/engine/SettingsStore.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -19,14 +20,14 @@ namespace fs = std::filesystem;
 
 constexpr StoreOptions kBusyCheckpoints{8, 0.001};
 
-std::string Key(int i) { return "k" + std::to_string(i); }
+std::string Key(int i) { return fmt::format("k{}", i); }
 
 // Write number i: a fresh key of a rotating type, and one key rewritten every time.
 void WriteNumber(SettingsStore& s, int i) {
     switch (i % 3) {
         case 0: s.SetInt(Key(i), i); break;
         case 1: s.SetFloat(Key(i), static_cast<float>(i) + 0.5f); break;
-        default: s.SetString(Key(i), "v" + std::to_string(i)); break;
+        default: s.SetString(Key(i), fmt::format("v{}", i)); break;
     }
     s.SetInt("progress", i);
 }
@@ -35,7 +36,7 @@ bool HasNumber(const SettingsStore& s, int i) {
     switch (i % 3) {
         case 0: return s.GetInt(Key(i), -1) == i;
         case 1: return s.GetFloat(Key(i), -1.0f) == static_cast<float>(i) + 0.5f;
-        default: return s.GetString(Key(i)) == "v" + std::to_string(i);
+        default: return s.GetString(Key(i)) == fmt::format("v{}", i);
     }
 }
 

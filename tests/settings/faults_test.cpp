@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "platform/engine/SettingsStore.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -257,7 +258,7 @@ TEST_F(SettingsFaults, WritesThatFailAreSavedWithTheNextOneThatWorks) {
         rlimit tight = limit;
         tight.rlim_cur = 0;  // every file may shrink but not grow
         setrlimit(RLIMIT_FSIZE, &tight);
-        for (int i = 0; i < 200; ++i) r.store->SetString("lost" + std::to_string(i), std::string(5000, 'x'));
+        for (int i = 0; i < 200; ++i) r.store->SetString(fmt::format("lost{}", i), std::string(5000, 'x'));
         r.store->SetInt("before", 2);
         if (r.store->GetInt("before") != 2) _exit(11);
         if (test::ErrorLines() != 1) _exit(12);

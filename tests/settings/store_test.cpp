@@ -5,6 +5,7 @@
 #include "platform/engine/SettingsStore.h"
 #include "state/Keys.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -221,12 +222,12 @@ TEST(SettingsOpen, FlushAndBackgroundPutEveryWriteInTheDatabaseFile) {
         SCOPED_TRACE(background ? "OnBackground" : "Flush");
         test::TempDir dir, copy;
         auto r = OpenSettingsStore(dir.path(), StoreOptions{1000000, 1000.0});  // no background checkpoint
-        for (int i = 0; i < 50; ++i) r.store->SetInt("k" + std::to_string(i), i);
+        for (int i = 0; i < 50; ++i) r.store->SetInt(fmt::format("k{}", i), i);
         r.store->SetString(keys::ScreenName, "after");
         background ? r.store->OnBackground() : r.store->Flush();
         fs::copy_file(dir.path() / "settings.db", copy.path() / "settings.db");
         auto c = OpenSettingsStore(copy.path());
-        for (int i = 0; i < 50; ++i) EXPECT_EQ(c.store->GetInt("k" + std::to_string(i), -1), i);
+        for (int i = 0; i < 50; ++i) EXPECT_EQ(c.store->GetInt(fmt::format("k{}", i), -1), i);
         EXPECT_EQ(c.store->GetString(keys::ScreenName), "after");
         r.store->SetInt("later", 1);  // still writable after the flush
     }

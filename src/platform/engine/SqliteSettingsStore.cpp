@@ -278,9 +278,17 @@ public:
     void Flush() override {
         ReportWorkerError();
         if (dirty_ && !Resync()) return;
-        int log = 0, done = 0;
-        int rc = sqlite3_wal_checkpoint_v2(db_.get(), "main", SQLITE_CHECKPOINT_FULL, &log, &done);
-        if (rc != SQLITE_OK || done < log) {
+        int frames = 0, copied = 0, rc = SQLITE_BUSY;
+        {
+            // SQLite does not wait for a checkpoint running on another connection; wait for the
+            // worker's here.
+            std::lock_guard lock(checkpointMutex_);
+            for (int attempt = 0; attempt < 2500 && (rc & 0xff) == SQLITE_BUSY; ++attempt) {
+                if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                rc = sqlite3_wal_checkpoint_v2(db_.get(), "main", SQLITE_CHECKPOINT_FULL, &frames, &copied);
+            }
+        }
+        if (rc != SQLITE_OK || copied < frames) {
             log::Error("settings: flushing {} failed: {}; saved keys survive a crash but maybe not a power loss",
                        path_.string(), rc != SQLITE_OK ? sqlite3_errmsg(db_.get()) : "the log was not fully copied");
             return;
@@ -428,16 +436,17 @@ private:
 
     // Worker thread. Returns false when the checkpoint should be retried later.
     bool CheckpointOnce() {
+        std::lock_guard checkpointLock(checkpointMutex_);
         pendingWrites_.store(0, std::memory_order_relaxed);
         sqlite3* db = workerDb_.get();
-        int log = 0, done = 0;
-        int rc = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, &log, &done);
+        int frames = 0, copied = 0;
+        int rc = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, &frames, &copied);
         if (rc == SQLITE_BUSY) return false;
-        if (rc == SQLITE_OK && done < log && log >= kForceRestartFrames) {
-            rc = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_RESTART, &log, &done);
+        if (rc == SQLITE_OK && copied < frames && frames >= kForceRestartFrames) {
+            rc = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_RESTART, &frames, &copied);
             if (rc == SQLITE_BUSY) return false;
         }
-        if (rc == SQLITE_OK && log > 0 && done == log) {
+        if (rc == SQLITE_OK && frames > 0 && copied == frames) {
             // The log is fully copied, so the next transaction starts it over and syncs its
             // header: make that this one rather than a game write.
             rc = sqlite3_step(restartWrite_.get());
@@ -480,6 +489,7 @@ private:
     Db workerDb_;
     Stmt restartWrite_;
     std::thread worker_;
+    std::mutex checkpointMutex_;  // one checkpoint at a time: the worker's or a flush
     std::mutex mutex_;
     std::condition_variable cv_;
     bool stop_ = false, wake_ = false, urgent_ = false;  // under mutex_
@@ -554,7 +564,7 @@ Attempt TryOpen(const fs::path& path, int dirLockFd, const StoreOptions& options
         if (text != std::to_string(kFormat)) {
             // Likely a newer game: leave its file alone.
             return Fail(Outcome::Failed,
-                        "it has format " + text + ", this game reads format " + std::to_string(kFormat));
+                        fmt::format("it has format {}, this game reads format {}", text, kFormat));
         }
     }
 
@@ -604,7 +614,8 @@ std::optional<fs::path> KeepAside(const fs::path& path, std::string& err) {
     localtime_r(&now, &tm);
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
     for (int n = 1; n <= 1000; ++n) {
-        fs::path kept = path.string() + ".corrupt-" + stamp + (n > 1 ? "-" + std::to_string(n) : "");
+        fs::path kept = n == 1 ? fmt::format("{}.corrupt-{}", path.string(), stamp)
+                               : fmt::format("{}.corrupt-{}-{}", path.string(), stamp, n);
         int e = RenameNoReplace(path, kept);
         if (e == EEXIST) continue;
         if (e != 0) {
