@@ -1,7 +1,6 @@
 // Vectors, quaternions and colours the game uses; rotations convert to Euler angles in degrees,
 // applied in the order Z, X, Y (roll, pitch, yaw) like the engine the game was designed for.
 #pragma once
-#define GLM_FORCE_XYZW_ONLY
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
