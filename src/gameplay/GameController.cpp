@@ -10,7 +10,6 @@
 #include "ads/All_AdsManager.h"
 #include "ads/Mediation_AdsManager.h"
 #include "gameplay/MinimapLink.h"
-#include "gameplay/StandIn_donttt.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/PhysicsModel.h"
 #include "platform/engine/Prefs.h"
@@ -19,6 +18,7 @@
 #include "platform/engine/World.h"
 #include "rewards/GamePlay_Monetize.h"
 #include "rewards/Show_GamePlayInterstitialAD.h"
+#include "state/Loading.h"
 #include "state/Keys.h"
 
 #include <fmt/format.h>
@@ -268,7 +268,7 @@ void GameController::Start() {
         const int job = Prefs::GetInt(keys::FreeRandomLevel);
         if (Text* t = LevelNumber.get()) t->text = "Free Mode";
         SetActive(skipbtn, false);
-        StandIn_donttt* marker = StandIn_donttt::Instance.get();
+        donttt* marker = donttt::Instance.get();
         if (Prefs::GetInt(keys::FirstTimePosition) != 0 && marker) {
             PlaceSelectedVehicle(marker->gameObject());
         } else {
@@ -393,7 +393,7 @@ void GameController::NextBUtton() {
 
 void GameController::NextLevel_Click() {
     if (GameObject* car = SelectedVehicle())
-        if (StandIn_donttt* marker = StandIn_donttt::Instance.get()) {
+        if (donttt* marker = donttt::Instance.get()) {
             marker->transform().SetPosition(car->transform().position());
             marker->transform().SetRotation(car->transform().rotation());
         }

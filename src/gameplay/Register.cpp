@@ -5,8 +5,8 @@
 #include "gameplay/GameController.h"
 #include "gameplay/PlayerController.h"
 #include "gameplay/Player_Extras.h"
-#include "gameplay/StandIn_Loading.h"
-#include "gameplay/StandIn_donttt.h"
+#include "gameplay/ParkingInOutChecker.h"
+#include "gameplay/TaxiCollussion.h"
 
 namespace tg::gameplay {
 void RegisterClasses() {
@@ -16,8 +16,7 @@ void RegisterClasses() {
     (void)GamePlay_Timer::StaticClass();
     (void)PlayerController::StaticClass();
     (void)Player_Extras::StaticClass();
-    (void)StandIn_loading::StaticClass();
-    (void)StandIn_Loading_for_ads::StaticClass();
-    (void)StandIn_donttt::StaticClass();
+    (void)ParkingInOutChecker::StaticClass();
+    (void)TaxiCollussion::StaticClass();
 }
 }  // namespace tg::gameplay

@@ -2,15 +2,18 @@
 
 #include "ads/LongLived.h"
 #include "platform/engine/World.h"
+#include "scenes/GamePlayScene.h"
 #include "scenes/SplashScene.h"
+#include "scenes/StandInScenes.h"
 
 namespace tg::scenes {
 
-bool RegisterScenes(World& world, std::string*) {
+bool RegisterScenes(World& world, std::string* error) {
+    if (!LoadGamePlayContent(error)) return false;
     world.RegisterScene({"Splash", 0, [](World& w) { BuildSplash(w); }});
-    // Bare stand-ins until the real scenes are built.
-    world.RegisterScene({"Main Menu", 1, [](World& w) { w.CreateObject("MainMenu"); }});
-    world.RegisterScene({"GamePlay", 2, [](World& w) { w.CreateObject("GamePlay"); }});
+    // A bare stand-in until the menu is built.
+    world.RegisterScene({"Main Menu", 1, BuildMainMenuStandIn});
+    world.RegisterScene({"GamePlay", 2, BuildGamePlay});
     return true;
 }
 

@@ -1,0 +1,904 @@
+// Index
+//   1. Content and the environment prefab
+//   2. Building helpers (objects, meshes, colliders, UI widgets)
+//   3. The city: ground, roads, blocks, water, bridges, walls; the environment props
+//   4. Traffic and pedestrians
+//   5. The player taxis
+//   6. Spawn points, mode groups, level objects, water triggers, training destinations
+//   7. The scene: managers, camera, light, audio; the level's screens (driving display,
+//      instruction, call, pause, settings, countdown, win and fail screens, cash panel, messages,
+//      loading bar, ad break), and the wiring of every reference
+#include "scenes/GamePlayScene.h"
+
+#include "ads/ScreenViewLoggers.h"
+#include "gameplay/Countdown.h"
+#include "gameplay/GamePlay_Timer.h"
+#include "gameplay/GameController.h"
+#include "gameplay/ParkingInOutChecker.h"
+#include "gameplay/PlayerController.h"
+#include "gameplay/Player_Extras.h"
+#include "gameplay/TaxiCollussion.h"
+#include "platform/engine/Animator.h"
+#include "platform/engine/Audio.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/PhysicsModel.h"
+#include "platform/engine/Render.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/UI.h"
+#include "platform/engine/World.h"
+#include "platform/physics/VehicleController.h"
+#include "rewards/DoubleReward_TimerOnWin.h"
+#include "rewards/GamePlay_Monetize.h"
+#include "rewards/LevelCompleteReward.h"
+#include "rewards/Nos_Rewarded.h"
+#include "rewards/Show_GamePlayInterstitialAD.h"
+#include "rewards/XmultiScript.h"
+#include "scenes/Content.h"
+#include "state/Loading.h"
+
+#include <cmath>
+#include <memory>
+#include <set>
+#include <tuple>
+
+namespace tg::scenes {
+
+namespace {
+
+using content::Content;
+
+// =============================================================================================
+// 1. Content and the environment prefab
+// =============================================================================================
+
+std::unique_ptr<Content>& Loaded() {
+    static std::unique_ptr<Content> c;
+    return c;
+}
+
+GameObject* BuildEnvironmentProps(World& w, GameObject* parent);
+
+}  // namespace
+
+bool LoadGamePlayContent(std::string* error, bool reload) {
+    if (!Loaded() || reload) {
+        content::Result<Content> r = content::LoadContent(content::ContentDir());
+        if (!r.ok()) {
+            const std::string why = "content is broken:\n" + content::FormatErrors(r.errors);
+            log::Error("{}", why);
+            if (error) *error = why;
+            return false;
+        }
+        Loaded() = std::make_unique<Content>(std::move(*r.value));
+    }
+    Resources::Register("GamePlay/Environment Props", BuildEnvironmentProps);
+    return true;
+}
+
+const Content* GamePlayContent() { return Loaded().get(); }
+
+namespace {
+
+// =============================================================================================
+// 2. Building helpers
+// =============================================================================================
+
+Quat Yaw(float degrees) { return FromEulerDeg(Vec3(0, degrees, 0)); }
+Color Rgb(const glm::vec3& c, float a = 1.0f) { return Color{c.r, c.g, c.b, a}; }
+Color Rgb(float r, float g, float b, float a = 1.0f) { return Color{r, g, b, a}; }
+
+GameObject* Obj(World& w, const std::string& name, GameObject* parent, bool active = true) {
+    GameObject* o = w.CreateObject(name, parent);
+    if (!active) o->SetActive(false);
+    return o;
+}
+
+// An object at a world pose.
+GameObject* At(World& w, const std::string& name, GameObject* parent, const Vec3& pos, float yaw = 0, bool active = true) {
+    GameObject* o = Obj(w, name, parent, active);
+    o->transform().SetPosition(pos);
+    o->transform().SetRotation(Yaw(yaw));
+    return o;
+}
+
+MeshRenderer* Mesh(GameObject* o, const char* mesh, const Vec3& size, const Color& color, bool emissive = false) {
+    auto* m = o->AddComponent<MeshRenderer>();
+    m->mesh = mesh;
+    m->size = size;
+    m->color = color;
+    m->emissive = emissive;
+    return m;
+}
+
+// A child that only draws: a mesh at a local offset.
+GameObject* Part(World& w, const std::string& name, GameObject* parent, const char* mesh, const Vec3& localPos,
+                 const Vec3& size, const Color& color, bool emissive = false) {
+    GameObject* o = Obj(w, name, parent);
+    o->transform().localPosition = localPos;
+    Mesh(o, mesh, size, color, emissive);
+    return o;
+}
+
+BoxCollider* Box(GameObject* o, const Vec3& size, const Vec3& center = Vec3(0), bool trigger = false) {
+    auto* b = o->AddComponent<BoxCollider>();
+    b->size = size;
+    b->center = center;
+    b->isTrigger = trigger;
+    return b;
+}
+
+// A solid, drawn, axis-aligned box (static unless a Rigidbody sits above it).
+GameObject* SolidBox(World& w, const std::string& name, GameObject* parent, const content::ColoredBox& cb, bool solid = true) {
+    GameObject* o = At(w, name, parent, cb.box.center);
+    Mesh(o, "cube", cb.box.size, Rgb(cb.color));
+    if (solid) Box(o, cb.box.size);
+    return o;
+}
+
+// A level trigger standing on its pose: the box spans pos.y .. pos.y + size.y.
+GameObject* Trigger(World& w, const std::string& name, GameObject* parent, const content::Pose& pose, const Vec3& size,
+                    const char* tag) {
+    GameObject* o = At(w, name, parent, pose.pos, pose.yaw);
+    o->tag = tag;
+    Box(o, size, Vec3(0, size.y / 2, 0), true);
+    return o;
+}
+
+// ---- UI ----------------------------------------------------------------------------------------
+
+GameObject* Ui(World& w, const std::string& name, GameObject* parent, const char* anchor, Vec3 offset, Vec3 size,
+               bool active = true) {
+    GameObject* o = Obj(w, name, parent, active);
+    auto* r = o->AddComponent<UIRect>();
+    r->anchor = anchor;
+    r->offset = offset;
+    r->size = size;
+    return o;
+}
+
+GameObject* Stretch(World& w, const std::string& name, GameObject* parent, bool active = true) {
+    return Ui(w, name, parent, "stretch", Vec3(0), Vec3(0), active);
+}
+
+Image* Backdrop(GameObject* o, const Color& c) {
+    auto* i = o->AddComponent<Image>();
+    i->color = c;
+    return i;
+}
+
+Text* Label(World& w, const std::string& name, GameObject* parent, const std::string& text, const char* anchor, Vec3 offset,
+            Vec3 size, int fontSize = 24, bool active = true) {
+    GameObject* o = Ui(w, name, parent, anchor, offset, size, active);
+    auto* t = o->AddComponent<Text>();
+    t->text = text;
+    t->fontSize = fontSize;
+    return t;
+}
+
+Button* Btn(World& w, const std::string& name, GameObject* parent, const std::string& label, Component* target,
+            const char* op, const char* anchor, Vec3 offset, Vec3 size = Vec3(220, 64, 0), bool active = true) {
+    GameObject* o = Ui(w, name, parent, anchor, offset, size, active);
+    Backdrop(o, Rgb(0.12f, 0.45f, 0.85f));
+    auto* b = o->AddComponent<Button>();
+    b->label = label;
+    if (target && op) b->onClick.push_back(UIBinding{Ref<Component>(target), op, Arg::None(), false});
+    return b;
+}
+
+// A centred panel with a dark backdrop and a title.
+GameObject* Panel(World& w, const std::string& name, GameObject* parent, const std::string& title, Vec3 size = Vec3(760, 460, 0),
+                  bool active = false) {
+    GameObject* p = Ui(w, name, parent, "centre", Vec3(0), size, active);
+    Backdrop(p, Rgb(0.05f, 0.07f, 0.12f, 0.92f));
+    if (!title.empty()) Label(w, "Title", p, title, "top-centre", Vec3(0, -40, 0), Vec3(size.x - 40, 50, 0), 34);
+    return p;
+}
+
+// A horizontal bar that fills (loading bars, parking progress).
+Image* Bar(World& w, const std::string& name, GameObject* parent, Vec3 offset, Vec3 size, const Color& c) {
+    GameObject* o = Ui(w, name, parent, "centre", offset, size);
+    auto* i = Backdrop(o, c);
+    i->filled = true;
+    i->SetFillAmount(0.0f);
+    return i;
+}
+
+// =============================================================================================
+// 3. The city and the environment props
+// =============================================================================================
+
+const Color kRoad = Rgb(0.16f, 0.16f, 0.17f);
+const Color kMarking = Rgb(0.92f, 0.92f, 0.86f);
+
+void BuildCity(World& w, const Content& c) {
+    const content::City& city = c.city;
+    GameObject* root = Obj(w, "City", nullptr);
+
+    GameObject* ground = Obj(w, "Ground", root);
+    for (size_t i = 0; i < city.ground.size(); ++i) SolidBox(w, "Slab_" + std::to_string(i), ground, city.ground[i]);
+
+    // Roads: drawn a hair above the ground slabs that carry the cars; junctions as squares.
+    GameObject* roads = Obj(w, "Roads", root);
+    for (size_t i = 0; i < city.edges.size(); ++i) {
+        const content::RoadEdge& e = city.edges[i];
+        const glm::vec2 a = city.nodes[static_cast<size_t>(e.a)].xz, b = city.nodes[static_cast<size_t>(e.b)].xz;
+        const glm::vec2 d = b - a;
+        const float len = glm::length(d);
+        if (len < 0.01f) continue;
+        const float yaw = glm::degrees(std::atan2(d.x, d.y));
+        const float y = e.bridge ? 0.02f : 0.01f;
+        GameObject* r = At(w, e.name.empty() ? "Road_" + std::to_string(i) : e.name, roads,
+                           Vec3((a.x + b.x) / 2, y, (a.y + b.y) / 2), yaw);
+        Mesh(r, "cube", Vec3(e.width, 0.02f, len), kRoad);
+        if (len > e.width) Part(w, "CentreLine", r, "cube", Vec3(0, 0.012f, 0), Vec3(0.18f, 0.01f, len - e.width), kMarking);
+    }
+    for (const content::RoadNode& n : city.nodes) {
+        float width = 0;
+        for (const content::RoadEdge& e : city.edges)
+            if (city.nodes[static_cast<size_t>(e.a)].id == n.id || city.nodes[static_cast<size_t>(e.b)].id == n.id)
+                width = std::max(width, e.width);
+        if (width <= 0) continue;
+        GameObject* j = At(w, "Junction_" + std::to_string(n.id), roads, Vec3(n.xz.x, 0.011f, n.xz.y));
+        Mesh(j, "cube", Vec3(width, 0.02f, width), kRoad);
+    }
+
+    GameObject* blocks = Obj(w, "Blocks", root);
+    for (size_t i = 0; i < city.blocks.size(); ++i) SolidBox(w, "Block_" + std::to_string(i), blocks, city.blocks[i].box);
+
+    // Water draws; its triggers belong to the levels (section 6) and it has no solid body.
+    GameObject* water = Obj(w, "Water", root);
+    for (const content::Water& wt : city.water) {
+        GameObject* o = At(w, wt.id.empty() ? "Water" : wt.id, water, wt.box.box.center);
+        Mesh(o, "cube", wt.box.box.size, Rgb(wt.box.color, 0.85f));
+    }
+
+    GameObject* bridges = Obj(w, "Bridges", root);
+    for (size_t i = 0; i < city.bridges.size(); ++i) {
+        const content::Bridge& br = city.bridges[i];
+        GameObject* b = SolidBox(w, "Bridge_" + std::to_string(i), bridges, br.deck);
+        for (size_t r = 0; r < br.rails.size(); ++r) SolidBox(w, "Rail_" + std::to_string(r), b, br.rails[r]);
+    }
+
+    GameObject* walls = Obj(w, "Walls", root);
+    for (size_t i = 0; i < city.walls.size(); ++i) SolidBox(w, "Wall_" + std::to_string(i), walls, city.walls[i]);
+}
+
+// The level's decoration: buildings and parks. Hidden while paused and at the level's end.
+GameObject* BuildEnvironmentProps(World& w, GameObject* parent) {
+    const Content* c = GamePlayContent();
+    GameObject* root = Obj(w, "Environment Props", parent);
+    if (!c) return root;
+    GameObject* buildings = Obj(w, "Buildings", root);
+    for (size_t i = 0; i < c->city.buildings.size(); ++i)
+        SolidBox(w, "Building_" + std::to_string(i), buildings, c->city.buildings[i]);
+    GameObject* parks = Obj(w, "Parks", root);
+    for (size_t i = 0; i < c->city.parks.size(); ++i) {
+        const content::Park& p = c->city.parks[i];
+        GameObject* park = SolidBox(w, "Park_" + std::to_string(i), parks, p.lawn, false);
+        for (size_t t = 0; t < p.trees.size(); ++t) {
+            GameObject* tree = At(w, "Tree_" + std::to_string(t), park, p.trees[t]);
+            Part(w, "Trunk", tree, "cylinder", Vec3(0, 1.5f, 0), Vec3(0.45f, 3.0f, 0.45f), Rgb(0.42f, 0.3f, 0.18f));
+            Part(w, "Crown", tree, "sphere", Vec3(0, 4.0f, 0), Vec3(3.6f, 3.2f, 3.6f), Rgb(0.22f, 0.5f, 0.22f));
+            Box(tree, Vec3(0.5f, 3.0f, 0.5f), Vec3(0, 1.5f, 0));
+        }
+    }
+    return root;
+}
+
+// =============================================================================================
+// 4. Traffic and pedestrians
+// =============================================================================================
+
+// Points `count` evenly spaced along a path (by length), with the heading there.
+std::vector<std::pair<Vec3, float>> Spread(const content::Path& path, int count) {
+    std::vector<std::pair<Vec3, float>> out;
+    const auto& pts = path.points;
+    if (pts.size() < 2 || count <= 0) return out;
+    const size_t segs = path.closed ? pts.size() : pts.size() - 1;
+    float total = 0;
+    for (size_t i = 0; i < segs; ++i) total += glm::length(pts[(i + 1) % pts.size()] - pts[i]);
+    for (int k = 0; k < count; ++k) {
+        float want = total * (static_cast<float>(k) + 0.5f) / static_cast<float>(count);
+        for (size_t i = 0; i < segs; ++i) {
+            Vec3 a = pts[i], b = pts[(i + 1) % pts.size()];
+            float len = glm::length(b - a);
+            if (want <= len || i + 1 == segs) {
+                float t = len > 0 ? std::min(want / len, 1.0f) : 0;
+                Vec3 d = b - a;
+                out.emplace_back(a + d * t, glm::degrees(std::atan2(d.x, d.z)));
+                break;
+            }
+            want -= len;
+        }
+    }
+    return out;
+}
+
+// Something in front of a car or pedestrian holds it (the trigger is the stop sensor).
+void FrontSensor(World& w, GameObject* mover, float ahead, const Vec3& size) {
+    GameObject* s = Obj(w, "FrontTrigger", mover);
+    s->transform().localPosition = Vec3(0, 0, ahead);
+    Box(s, size, Vec3(0, size.y / 2, 0), true);
+}
+
+GameObject* BuildTraffic(World& w, const Content& c) {
+    GameObject* root = Obj(w, "Traffic", nullptr);
+    const Color paints[] = {Rgb(0.75f, 0.1f, 0.1f), Rgb(0.15f, 0.3f, 0.7f), Rgb(0.85f, 0.85f, 0.85f), Rgb(0.1f, 0.5f, 0.3f),
+                            Rgb(0.2f, 0.2f, 0.22f)};
+    int n = 0;
+    for (size_t p = 0; p < c.city.traffic.size(); ++p) {
+        for (auto& [pos, yaw] : Spread(c.city.traffic[p], 3)) {
+            GameObject* car = At(w, "TrafficCar_" + std::to_string(++n), root, pos, yaw);
+            car->tag = "trafic";
+            auto* rb = car->AddComponent<Rigidbody>();
+            rb->isKinematic = true;
+            rb->mass = 1300;
+            Box(car, Vec3(1.9f, 1.5f, 4.4f), Vec3(0, 0.95f, 0));
+            const Color& paint = paints[static_cast<size_t>(n) % std::size(paints)];
+            Part(w, "Body", car, "cube", Vec3(0, 0.75f, 0), Vec3(1.9f, 0.8f, 4.4f), paint);
+            Part(w, "Cabin", car, "cube", Vec3(0, 1.45f, -0.2f), Vec3(1.7f, 0.6f, 2.3f), Rgb(0.15f, 0.18f, 0.22f));
+            for (int wi = 0; wi < 4; ++wi) {
+                const float x = (wi % 2 == 0 ? -1.0f : 1.0f) * 0.85f, z = (wi < 2 ? 1.0f : -1.0f) * 1.35f;
+                Part(w, "Wheel_" + std::to_string(wi), car, "wheel", Vec3(x, 0.36f, z), Vec3(0.26f, 0.72f, 0.72f),
+                     Rgb(0.08f, 0.08f, 0.08f));
+            }
+            FrontSensor(w, car, 4.5f, Vec3(2.2f, 1.6f, 4.0f));
+        }
+    }
+    n = 0;
+    for (size_t p = 0; p < c.city.pedestrians.size(); ++p) {
+        for (auto& [pos, yaw] : Spread(c.city.pedestrians[p], 2)) {
+            ++n;
+            GameObject* ped = At(w, "Pedestrian_" + std::to_string(n), root, pos, yaw);
+            ped->tag = n % 3 == 0 ? "Human" : "public";
+            auto* rb = ped->AddComponent<Rigidbody>();
+            rb->isKinematic = true;
+            rb->mass = 70;
+            auto* cap = ped->AddComponent<CapsuleCollider>();
+            cap->radius = 0.3f;
+            cap->height = 1.75f;
+            cap->center = Vec3(0, 0.875f, 0);
+            Part(w, "Body", ped, "capsule", Vec3(0, 0.875f, 0), Vec3(0.55f, 1.75f, 0.55f),
+                 Rgb(0.3f + 0.1f * static_cast<float>(n % 5), 0.35f, 0.6f - 0.08f * static_cast<float>(n % 4)));
+            FrontSensor(w, ped, 1.2f, Vec3(0.9f, 1.8f, 1.4f));
+        }
+    }
+    return root;
+}
+
+// =============================================================================================
+// 5. The player taxis
+// =============================================================================================
+
+VehicleHandling HandlingOf(const content::Car& car) {
+    VehicleHandling h;
+    const content::Handling& s = car.handling;
+    h.mass = s.mass;
+    h.engineForce = s.engineForce;
+    h.brakeForce = s.brakeForce;
+    h.maxSteerAngle = s.maxSteerAngle;
+    h.suspensionStiffness = s.suspensionStiffness;
+    h.suspensionDamping = s.suspensionDamping;
+    h.suspensionCompression = s.suspensionCompression;
+    h.suspensionRestLength = s.suspensionRestLength;
+    h.wheelFriction = s.wheelFriction;
+    h.rollInfluence = s.rollInfluence;
+    h.topSpeed = s.topSpeed;
+    h.nitroBoost = s.nitroBoost;
+    h.nitroSeconds = s.nitroSeconds;
+    h.drive = s.drive == content::Drive::Front ? VehicleDrive::Front : s.drive == content::Drive::All ? VehicleDrive::All : VehicleDrive::Rear;
+    h.size = car.body.size;
+    h.wheelRadius = car.body.wheelRadius;
+    h.wheelbase = car.body.wheelbase;
+    h.track = car.body.track;
+    h.centerOfMassHeight = car.body.centerOfMassHeight;
+    return h;
+}
+
+// A seated or standing passenger figure (inactive until a cut-scene shows it).
+GameObject* Figure(World& w, const std::string& name, GameObject* parent, const Vec3& localPos, float height, const Color& shirt) {
+    GameObject* f = Obj(w, name, parent, false);
+    f->transform().localPosition = localPos;
+    Part(w, "Body", f, "capsule", Vec3(0, height / 2, 0), Vec3(0.5f, height, 0.5f), shirt);
+    Part(w, "Head", f, "sphere", Vec3(0, height + 0.12f, 0), Vec3(0.28f, 0.28f, 0.28f), Rgb(0.85f, 0.68f, 0.55f));
+    return f;
+}
+
+Color ShirtOf(int i) {
+    const Color shirts[] = {Rgb(0.8f, 0.2f, 0.2f), Rgb(0.2f, 0.5f, 0.8f), Rgb(0.3f, 0.7f, 0.3f), Rgb(0.8f, 0.6f, 0.2f),
+                            Rgb(0.6f, 0.3f, 0.7f)};
+    return shirts[static_cast<size_t>(i) % std::size(shirts)];
+}
+
+GameObject* BuildTaxi(World& w, GameObject* parent, const content::Car& car, int index) {
+    const content::CarBody& body = car.body;
+    const VehicleHandling handling = HandlingOf(car);
+    const float clearance = handling.groundClearance;
+    GameObject* taxi = Obj(w, "Taxi_" + std::to_string(index), parent, false);
+    taxi->tag = "Player";
+    auto* rb = taxi->AddComponent<Rigidbody>();
+    rb->mass = car.handling.mass;
+    BoxCollider* chassis = Box(taxi, body.size, Vec3(0, clearance + body.size.y / 2, 0));
+    auto* vc = taxi->AddComponent<VehicleController>();
+    vc->handling = handling;
+    vc->chassis = chassis;
+    taxi->AddComponent<PlayerController>();
+    if (car.taxiCollussion) taxi->AddComponent<TaxiCollussion>();
+
+    const float w2 = body.size.x, h = body.size.y, l = body.size.z;
+    const Color paint = Rgb(car.color);
+    Part(w, "Body", taxi, "cube", Vec3(0, clearance + h * 0.28f, 0), Vec3(w2, h * 0.56f, l), paint);
+    Part(w, "Cabin", taxi, "cube", Vec3(0, clearance + h * 0.78f, -l * 0.05f), Vec3(w2 * 0.92f, h * 0.44f, l * 0.5f),
+         Rgb(0.14f, 0.17f, 0.2f));
+    Part(w, "TaxiSign", taxi, "cube", Vec3(0, clearance + h + 0.1f, -l * 0.05f), Vec3(0.7f, 0.2f, 0.3f),
+         Rgb(1.0f, 0.95f, 0.6f), true);
+    const char* wheelNames[4] = {"Wheel_FL", "Wheel_FR", "Wheel_RL", "Wheel_RR"};
+    for (int i = 0; i < 4; ++i) {
+        const float x = (i % 2 == 0 ? -1.0f : 1.0f) * body.track / 2, z = (i < 2 ? 1.0f : -1.0f) * body.wheelbase / 2;
+        GameObject* wo = Part(w, wheelNames[i], taxi, "wheel", Vec3(x, body.wheelRadius, z),
+                              Vec3(0.24f, body.wheelRadius * 2, body.wheelRadius * 2), Rgb(0.07f, 0.07f, 0.07f));
+        vc->wheelObjects[static_cast<size_t>(i)] = wo;
+    }
+
+    // Passengers: seated ones in the back seat; leaving ones beside the left door.
+    const Vec3 seat(0.35f, clearance + h * 0.35f, -l * 0.12f);
+    const Vec3 kerb(-w2 / 2 - 0.8f, 0, 0.2f);
+    GameObject* training = Obj(w, "TrainingMode", taxi);
+    for (int i = 0; i < content::kTrainingLevels; ++i) Figure(w, "Passenger_" + std::to_string(i + 1), training, seat, 0.7f, ShirtOf(i));
+    GameObject* other = Obj(w, "CarrierMode", taxi);
+    for (int i = 0; i < content::kCareerLevels; ++i) Figure(w, "Seated_" + std::to_string(i + 1), other, seat, 0.7f, ShirtOf(i + 1));
+    for (int i = 0; i < content::kCareerLevels; ++i) Figure(w, "Leaving_" + std::to_string(i + 1), other, kerb, 1.7f, ShirtOf(i + 1));
+    Figure(w, "Leaving_Training", other, kerb, 1.7f, ShirtOf(4));
+
+    GameObject* door = Part(w, "DoorLeft", taxi, "cube", Vec3(-w2 / 2 - 0.03f, clearance + h * 0.4f, -l * 0.05f),
+                            Vec3(0.06f, h * 0.6f, l * 0.28f), paint);
+    auto* anim = door->AddComponent<Animator>();
+    anim->controller = "TaxiDoorClose";
+    anim->SetEnabled(false);
+
+    // Close-up while a passenger gets in: beside the car, looking at the left door.
+    GameObject* close = Obj(w, "LastCamera", taxi, false);
+    close->transform().localPosition = Vec3(-4.5f, 1.9f, 2.5f);
+    close->transform().localRotation = FromEulerDeg(Vec3(12, 120, 0));
+    close->AddComponent<Camera>()->depth = 10;
+
+    GameObject* mini = Obj(w, "MinimapCamera", taxi);
+    mini->transform().localPosition = Vec3(0, 120, 0);
+    mini->transform().localRotation = FromEulerDeg(Vec3(90, 0, 0));
+    auto* mc = mini->AddComponent<Camera>();
+    mc->minimap = true;
+    mc->orthographic = true;
+    mc->orthographicSize = 70;
+    mc->farClip = 400;
+
+    GameObject* win = Obj(w, "WinParticles", taxi, false);
+    win->transform().localPosition = Vec3(0, 2.5f, 0);
+    win->AddComponent<ParticleSystem>()->startColor = Rgb(1.0f, 0.85f, 0.2f);
+    return taxi;
+}
+
+// =============================================================================================
+// 6. Spawn points, mode groups, level objects, water triggers, training destinations
+// =============================================================================================
+
+struct LevelRefs {
+    std::vector<Ref<GameObject>> spawns, levels;
+};
+
+// A parking zone: the marker (its object is what entering it hides) and, below it, the trigger.
+GameObject* Zone(World& w, const std::string& name, GameObject* parent, const content::Zone& z, bool active) {
+    GameObject* marker = At(w, name, parent, z.pose.pos, z.pose.yaw, active);
+    Part(w, "Marker", marker, "cube", Vec3(0, 0.03f, 0), Vec3(z.size.x, 0.04f, z.size.z),
+         z.isCarInPoint ? Rgb(0.2f, 0.85f, 0.3f, 0.7f) : Rgb(0.95f, 0.75f, 0.1f, 0.7f), true);
+    Part(w, "Beacon", marker, "cylinder", Vec3(0, z.size.y / 2, 0), Vec3(0.3f, z.size.y, 0.3f), Rgb(1, 1, 1, 0.5f), true);
+    GameObject* trig = Obj(w, "Trigger", marker);
+    trig->tag = "park_collider";
+    Box(trig, z.size, Vec3(0, z.size.y / 2, 0), true);
+    auto* flags = trig->AddComponent<ParkingInOutChecker>();
+    flags->isCarInPoint = z.isCarInPoint;
+    flags->isLevelCompletePoint = z.isLevelCompletePoint;
+    return marker;
+}
+
+GameObject* WaitingPassenger(World& w, GameObject* parent, const content::Pose& p, int shirt) {
+    GameObject* o = At(w, "Passenger", parent, p.pos, p.yaw);
+    Part(w, "Body", o, "capsule", Vec3(0, 0.85f, 0), Vec3(0.5f, 1.7f, 0.5f), ShirtOf(shirt));
+    Part(w, "Head", o, "sphere", Vec3(0, 1.82f, 0), Vec3(0.28f, 0.28f, 0.28f), Rgb(0.85f, 0.68f, 0.55f));
+    Part(w, "Waving", o, "sphere", Vec3(0.4f, 1.9f, 0), Vec3(0.14f, 0.14f, 0.14f), Rgb(1, 0.9f, 0.3f), true);
+    return o;
+}
+
+// One level object: child 0 the waiting passenger, 1 the pickup zone, 2 the drop-off zone (an
+// empty placeholder where the level has none, so that the indices hold), then checkpoints and
+// arrows. With a pickup, the drop-off stays hidden until the passenger is in.
+GameObject* BuildLevel(World& w, GameObject* parent, const content::Level& lv, int index) {
+    GameObject* o = Obj(w, "Level_" + std::to_string(index + 1), parent, false);
+    if (lv.passenger) WaitingPassenger(w, o, *lv.passenger, index);
+    else Obj(w, "Passenger", o, false);
+    if (lv.pickup) Zone(w, "PickupPoint", o, *lv.pickup, true);
+    else Obj(w, "PickupPoint", o, false);
+    if (lv.dropoff) Zone(w, "DropPoint", o, *lv.dropoff, !lv.pickup);
+    else Obj(w, "DropPoint", o, false);
+    GameObject* cps = Obj(w, "Checkpoints", o);
+    for (size_t i = 0; i < lv.checkpoints.size(); ++i) {
+        const content::Checkpoint& cp = lv.checkpoints[i];
+        GameObject* t = Trigger(w, "CheckPoint_" + std::to_string(i + 1), cps, cp.pose, cp.size, "CheckPoint");
+        At(w, "Respawn", t, cp.respawn.pos, cp.respawn.yaw);
+        GameObject* glow = Part(w, "Glow", t, "cube", Vec3(0, cp.size.y / 2, 0), cp.size, Rgb(0.3f, 0.8f, 1.0f, 0.25f), true);
+        glow->AddComponent<ParticleSystem>()->startColor = Rgb(0.3f, 0.8f, 1.0f);
+    }
+    GameObject* arrows = Obj(w, "Arrows", o);
+    for (size_t i = 0; i < lv.arrows.size(); ++i) {
+        const content::Arrow& a = lv.arrows[i];
+        GameObject* t = Trigger(w, "Arrow_" + std::to_string(i + 1), arrows, a.pose, a.size, "arrow");
+        Part(w, "Shaft", t, "cube", Vec3(0, 1.2f, -0.3f), Vec3(0.4f, 0.1f, 1.4f), Rgb(1, 0.55f, 0.1f), true);
+        Part(w, "Head", t, "cube", Vec3(0, 1.2f, 0.55f), Vec3(1.1f, 0.1f, 0.5f), Rgb(1, 0.55f, 0.1f), true);
+    }
+    return o;
+}
+
+// Spawn points and level objects of one mode, under its mode group.
+LevelRefs BuildMode(World& w, GameObject* group, GameObject* spawnRoot, const std::vector<content::Level>& levels) {
+    LevelRefs refs;
+    GameObject* holder = Obj(w, "Levels", group);
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const content::Level& lv = levels[i];
+        refs.spawns.emplace_back(At(w, "Spawn_" + std::to_string(i + 1), spawnRoot, lv.spawn.pos, lv.spawn.yaw));
+        refs.levels.emplace_back(BuildLevel(w, holder, lv, static_cast<int>(i)));
+    }
+    return refs;
+}
+
+// Water triggers stay live for the whole level, before the call too, so they sit outside the
+// level objects; the levels share one river, so equal boxes are built once.
+void BuildWaterTriggers(World& w, const Content& c) {
+    GameObject* root = Obj(w, "WaterTriggers", nullptr);
+    std::set<std::tuple<float, float, float, float, float, float>> seen;
+    int n = 0;
+    for (const auto* set : {&c.levels.training, &c.levels.career, &c.levels.timeTrial})
+        for (const content::Level& lv : *set)
+            for (const content::Box& b : lv.water) {
+                if (!seen.emplace(b.center.x, b.center.y, b.center.z, b.size.x, b.size.y, b.size.z).second) continue;
+                GameObject* o = At(w, "Water_" + std::to_string(++n), root, b.center);
+                o->tag = "water";
+                Box(o, b.size, Vec3(0), true);
+            }
+}
+
+std::vector<float> Limits(const std::vector<content::Level>& levels) {
+    std::vector<float> out;
+    for (const content::Level& lv : levels) out.push_back(lv.timeLimit.value_or(0.0f));
+    return out;
+}
+
+std::vector<int> CoinsOf(const std::vector<content::Level>& levels) {
+    std::vector<int> out;
+    for (const content::Level& lv : levels) out.push_back(lv.coins);
+    return out;
+}
+
+// Inactive text objects, one per level (the set-up shows the current level's).
+std::vector<Ref<GameObject>> Texts(World& w, GameObject* parent, const std::vector<content::Level>& levels, bool after) {
+    std::vector<Ref<GameObject>> out;
+    for (size_t i = 0; i < levels.size(); ++i) {
+        Text* t = Label(w, "Text_" + std::to_string(i + 1), parent, after ? levels[i].textAfter : levels[i].text, "centre",
+                        Vec3(0, 20, 0), Vec3(680, 240, 0), 24, false);
+        out.emplace_back(t->gameObject());
+    }
+    return out;
+}
+
+}  // namespace
+
+// =============================================================================================
+// 7. The scene
+// =============================================================================================
+
+void BuildGamePlay(World& w) {
+    const Content* cp = GamePlayContent();
+    if (!cp) {
+        log::Error("GamePlay: no content loaded; the scene is empty");
+        return;
+    }
+    const Content& c = *cp;
+
+    // ---- managers ---------------------------------------------------------------------------
+    GameObject* gcObj = Obj(w, "GameController", nullptr);
+    auto* gc = gcObj->AddComponent<GameController>();
+    auto* extras = Obj(w, "Player_Extras", nullptr)->AddComponent<Player_Extras>();
+    auto* monetize = Obj(w, "GamePlay_Monetize", nullptr)->AddComponent<GamePlay_Monetize>();
+    auto* pacer = Obj(w, "Show_GamePlayInterstitialAD", nullptr)->AddComponent<Show_GamePlayInterstitialAD>();
+    Obj(w, "donttt", nullptr)->AddComponent<donttt>();
+    Obj(w, "grantreward", nullptr);  // the pending-reward dispatcher's object; active at scene start
+
+    // ---- world ------------------------------------------------------------------------------
+    BuildCity(w, c);
+    BuildTraffic(w, c);
+    BuildWaterTriggers(w, c);
+
+    GameObject* light = Obj(w, "Directional Light", nullptr);
+    light->transform().SetRotation(FromEulerDeg(Vec3(50, -30, 0)));
+    light->AddComponent<Light>()->intensity = 1.0f;
+
+    GameObject* camObj = Obj(w, "Main Camera", nullptr);
+    camObj->transform().SetPosition(Vec3(0, 30, -40));
+    camObj->AddComponent<Camera>()->farClip = 900;
+    auto* listener = camObj->AddComponent<AudioListener>();
+    camObj->AddComponent<ChaseCamera>();
+
+    GameObject* players = Obj(w, "Players", nullptr);
+    for (size_t i = 0; i < c.cars.size(); ++i) gc->player.emplace_back(BuildTaxi(w, players, c.cars[i], static_cast<int>(i)));
+
+    GameObject* spawns = Obj(w, "SpawnPoints", nullptr);
+    GameObject* modes = Obj(w, "ModeAssets", nullptr);
+    GameObject* trainingGroup = Obj(w, "Training", modes, false);
+    GameObject* careerGroup = Obj(w, "Career", modes, false);
+    GameObject* timeTrialGroup = Obj(w, "TimeTrial", modes, false);
+    gc->modeAssets = {trainingGroup, careerGroup, timeTrialGroup};
+    LevelRefs training = BuildMode(w, trainingGroup, Obj(w, "Training", spawns), c.levels.training);
+    LevelRefs career = BuildMode(w, careerGroup, Obj(w, "Career", spawns), c.levels.career);
+    LevelRefs timeTrial = BuildMode(w, timeTrialGroup, Obj(w, "TimeTrial", spawns), c.levels.timeTrial);
+    gc->trainigMode_SpawnPoints = training.spawns;
+    gc->carrierMode__SpawnPoints = career.spawns;
+    gc->timeTrail__SpawnPoints = timeTrial.spawns;
+    gc->trainigMode_Levels = training.levels;
+    gc->carrierMode__Levels = career.levels;
+    gc->timeTrail__Levels = timeTrial.levels;
+
+    GameObject* destinations = Obj(w, "TrainingDestinations", nullptr);
+    for (size_t i = 0; i < c.levels.training.size(); ++i) {
+        const content::Level& lv = c.levels.training[i];
+        Vec3 at = lv.destination ? *lv.destination : lv.dropoff ? lv.dropoff->pose.pos : lv.spawn.pos;
+        gc->training_mode_destinations.emplace_back(At(w, "Destination_" + std::to_string(i + 1), destinations, at));
+    }
+
+    // The last training level drives from its pickup to its drop-off through the training markers.
+    if (!training.levels.empty())
+        if (GameObject* last = training.levels.back().get()) {
+            extras->pickPointsTrainingMode = last->Child(1);
+            extras->DropPointsTrainingMode = last->Child(2);
+        }
+
+    // ---- audio ------------------------------------------------------------------------------
+    GameObject* audio = Obj(w, "Audio", nullptr);
+    for (int i = 0; i < 3; ++i) {
+        auto* src = Obj(w, "Music_" + std::to_string(i + 1), audio)->AddComponent<AudioSource>();
+        src->clip = "music_gameplay_" + std::to_string(i + 1);
+        src->loop = true;
+        if (i == 0) src->Play();
+        else src->SetEnabled(false);
+        gc->audioSources.emplace_back(src);
+    }
+    GameObject* sounds = Obj(w, "LevelSounds", audio);
+    auto* ambience = Obj(w, "CityAmbience", sounds)->AddComponent<AudioSource>();
+    ambience->clip = "city_ambience";
+    ambience->loop = true;
+    ambience->Play();
+    auto* cpSound = Obj(w, "CheckPointSound", audio)->AddComponent<AudioSource>();
+    cpSound->clip = "checkpoint";
+    gc->_CheckPoint_Sound = cpSound;
+    extras->sounds = sounds;
+    extras->cameraAudioListner = listener;
+
+    // ---- screens ----------------------------------------------------------------------------
+    GameObject* canvas = Stretch(w, "Canvas", nullptr);
+    canvas->AddComponent<Canvas>();
+
+    // Driving display (hidden until the instructions are confirmed).
+    GameObject* ui = Stretch(w, "gamePlayUI", canvas, false);
+    gc->gamePlayUI = ui;
+    Label(w, "LevelLabel", ui, "LEVEL", "top-left", Vec3(90, -30, 0), Vec3(140, 30, 0), 20);
+    gc->LevelNumber = Label(w, "LevelNumber", ui, "1", "top-left", Vec3(90, -62, 0), Vec3(160, 36, 0), 30);
+    gc->coinsText = Label(w, "Coins", ui, "0", "top-right", Vec3(-110, -30, 0), Vec3(180, 36, 0), 28);
+    gc->skipbtn = Btn(w, "SkipButton", ui, "SKIP LEVEL", gc, "skip_level_video", "top-right", Vec3(-130, -90, 0))->gameObject();
+    GameObject* livesObj = Ui(w, "Lives", ui, "top-left", Vec3(90, -110, 0), Vec3(160, 36, 0));
+    Label(w, "Caption", livesObj, "HITS", "middle-left", Vec3(30, 0, 0), Vec3(60, 30, 0), 20);
+    gc->lives = Label(w, "Count", livesObj, "0", "middle-right", Vec3(-30, 0, 0), Vec3(60, 30, 0), 26);
+    gc->_LivesObj = livesObj;
+    Btn(w, "PauseButton", ui, "II", gc, "PuseMethod", "top-centre", Vec3(-40, -40, 0), Vec3(64, 64, 0));
+    Btn(w, "SettingsButton", ui, "SET", gc, "SettingMethod", "top-centre", Vec3(40, -40, 0), Vec3(64, 64, 0));
+    Btn(w, "RespawnButton", ui, "RESET", monetize, "Spawn_VehicleGamePlayBtn", "middle-right", Vec3(-80, 120, 0), Vec3(120, 56, 0));
+    Btn(w, "RewardButton", ui, "+200", monetize, "Reward_GamePlay", "middle-right", Vec3(-80, 50, 0), Vec3(120, 56, 0));
+    GameObject* minimapView = Ui(w, "Minimap", ui, "bottom-left", Vec3(130, 130, 0), Vec3(220, 220, 0));
+    Backdrop(minimapView, Rgb(0, 0, 0, 0.35f));
+    // Nitro offer and the screen-view logger start when play starts.
+    GameObject* nosObj = Ui(w, "Nos_Rewarded", ui, "bottom-right", Vec3(-90, 230, 0), Vec3(120, 56, 0));
+    auto* nos = nosObj->AddComponent<Nos_Rewarded>();
+    nos->Nos_RewardedButton = Btn(w, "NosButton", nosObj, "NITRO", nos, "NOSRewarded_AD", "centre", Vec3(0), Vec3(120, 56, 0));
+    nos->Nos_RewardedTxt = Label(w, "NosCount", nosObj, "0", "centre", Vec3(0), Vec3(120, 56, 0), 28, false);
+    Obj(w, "LogScreenViewGamePlay", ui)->AddComponent<LogScreenViewGamePlay>();
+    // An offer button that animates in and out (bound to its animation events).
+    GameObject* offer = Ui(w, "OfferButton", ui, "middle-left", Vec3(80, 60, 0), Vec3(120, 56, 0));
+    offer->AddComponent<Animator>()->controller = "TimerButton";
+    auto* offerTimer = offer->AddComponent<GamePlay_Timer>();
+    offerTimer->TimerButton = offer;
+    offerTimer->RewardedButton = Btn(w, "RewardedButton", offer, "GIFT", monetize, "Reward_GamePlay", "centre", Vec3(0), Vec3(120, 56, 0));
+    GameObject* indicators = Ui(w, "Indicators", ui, "top-centre", Vec3(0, -120, 0), Vec3(500, 60, 0));
+    gc->clientWaiting = Label(w, "clientWaiting", indicators, "THE CUSTOMER IS WAITING", "centre", Vec3(0, 0, 0), Vec3(500, 30, 0), 24, false)->gameObject();
+    gc->go = Label(w, "go", indicators, "GO!", "centre", Vec3(0, -34, 0), Vec3(200, 36, 0), 32, false)->gameObject();
+    gc->coins = Label(w, "coins", indicators, "EARN COINS: DRIVE SAFELY", "centre", Vec3(0, 0, 0), Vec3(500, 30, 0), 22, false)->gameObject();
+    GameObject* rewardTxt = Label(w, "gamePlayReward_txt", ui, "WATCH A VIDEO FOR 200 COINS", "middle-right", Vec3(-140, 0, 0),
+                                  Vec3(260, 30, 0), 18, false)->gameObject();
+    Text* pacerText = Label(w, "InterstitialTimer", ui, "50", "bottom-centre", Vec3(0, 20, 0), Vec3(80, 24, 0), 16);
+    Ui(w, "Controls", ui, "bottom-right", Vec3(-200, 90, 0), Vec3(360, 140, 0));  // the front end's touch pedals
+
+    // Instruction panel with every level's text (only the current one shows).
+    GameObject* instr = Panel(w, "InstrcutionPanel", canvas, "INSTRUCTIONS", Vec3(760, 460, 0));
+    gc->InstrcutionPanel = instr;
+    gc->trainigMode_Texts = Texts(w, Obj(w, "TrainingTexts", instr), c.levels.training, false);
+    gc->carrierMode__Texts = Texts(w, Obj(w, "CareerTexts", instr), c.levels.career, false);
+    gc->timeTrail__Text = Texts(w, Obj(w, "TimeTrialTexts", instr), c.levels.timeTrial, false);
+    gc->hideObjects.emplace_back(Label(w, "Tip", instr, "Tip: follow the arrows and the route on the minimap.", "bottom-centre",
+                                       Vec3(0, 110, 0), Vec3(680, 30, 0), 20, false)->gameObject());
+    Btn(w, "OK", instr, "OK", gc, "Instruction_OK", "bottom-centre", Vec3(0, 50, 0));
+
+    // The customer's call and the job instructions after it.
+    GameObject* call = Panel(w, "callHandler", canvas, "INCOMING CALL", Vec3(520, 300, 0));
+    gc->callHandler = call;
+    Label(w, "Caller", call, "A customer needs a taxi!", "centre", Vec3(0, 10, 0), Vec3(460, 40, 0), 26);
+    Btn(w, "Accept", call, "ACCEPT", gc, "Call_Yes", "bottom-centre", Vec3(-120, 50, 0), Vec3(200, 64, 0));
+    Btn(w, "Decline", call, "DECLINE", gc, "Call_NO", "bottom-centre", Vec3(120, 50, 0), Vec3(200, 64, 0));
+    GameObject* after = Panel(w, "after_call_Instruction", canvas, "THE JOB", Vec3(760, 460, 0));
+    gc->after_call_Instruction = after;
+    gc->carrierMode__Texts_after = Texts(w, Obj(w, "CareerTexts", after), c.levels.career, true);
+    gc->timeTrail__Text_after = Texts(w, Obj(w, "TimeTrialTexts", after), c.levels.timeTrial, true);
+    Btn(w, "OK", after, "OK", gc, "after_instruction_ok", "bottom-centre", Vec3(0, 50, 0));
+
+    // Flashes and messages over the driving display.
+    GameObject* hit = Stretch(w, "hit_screen", canvas, false);
+    Backdrop(hit, Rgb(0.9f, 0.05f, 0.05f, 0.35f));
+    gc->hit_screen = hit;
+    gc->_CheckPoint_Text = Label(w, "CheckPointText", canvas, "CHECKPOINT", "top-centre", Vec3(0, -180, 0), Vec3(400, 50, 0), 36, false);
+    gc->objectivecompleted = Label(w, "objectivecompleted", canvas, "OBJECTIVE COMPLETED", "centre", Vec3(0, 120, 0),
+                                   Vec3(600, 60, 0), 40, false)->gameObject();
+    GameObject* parking = Ui(w, "ParkingSlider", canvas, "bottom-centre", Vec3(0, 120, 0), Vec3(400, 24, 0), false);
+    auto* parkingFill = Backdrop(parking, Rgb(0.2f, 0.85f, 0.3f));
+    parkingFill->filled = true;
+    parkingFill->SetFillAmount(0.0f);
+    extras->slider = parkingFill;
+
+    // The countdown: outside the driving display and every panel that pause hides.
+    GameObject* timerObj = Ui(w, "Timer", canvas, "top-centre", Vec3(0, -100, 0), Vec3(200, 50, 0), false);
+    auto* countdown = timerObj->AddComponent<Timer1>();
+    countdown->trainigMode_Time = Limits(c.levels.training);
+    countdown->timeTrail__Time = Limits(c.levels.timeTrial);
+    countdown->minutes = Label(w, "Minutes", timerObj, "00", "middle-left", Vec3(50, 0, 0), Vec3(80, 50, 0), 40);
+    Label(w, "Colon", timerObj, ":", "centre", Vec3(0), Vec3(20, 50, 0), 40);
+    countdown->seconds = Label(w, "Seconds", timerObj, "00", "middle-right", Vec3(-50, 0, 0), Vec3(80, 50, 0), 40);
+    gc->timer = timerObj;
+
+    // Pause and settings.
+    GameObject* pause = Panel(w, "pausePanel", canvas, "PAUSED", Vec3(520, 420, 0));
+    gc->pausePanel = pause;
+    Btn(w, "Resume", pause, "RESUME", gc, "ResumeButton", "centre", Vec3(0, 60, 0));
+    Btn(w, "Restart", pause, "RESTART", gc, "ReplayBUtton", "centre", Vec3(0, -20, 0));
+    Btn(w, "Home", pause, "HOME", gc, "HomeButton", "centre", Vec3(0, -100, 0));
+    GameObject* settings = Panel(w, "settingPanel", canvas, "SETTINGS", Vec3(600, 420, 0));
+    gc->settingPanel = settings;
+    Label(w, "VolumeLabel", settings, "VOLUME", "centre", Vec3(-180, 60, 0), Vec3(160, 40, 0), 24);
+    GameObject* volObj = Ui(w, "Volume", settings, "centre", Vec3(60, 60, 0), Vec3(320, 40, 0));
+    auto* vol = volObj->AddComponent<Slider>();
+    vol->minValue = 0.0f;
+    vol->maxValue = 1.0f;
+    vol->SetValueWithoutNotify(1.0f);
+    vol->onValueChanged.push_back(UIBinding{Ref<Component>(gc), "Set_volume", Arg::None(), true});
+    gc->voulmeSlider = vol;
+    Btn(w, "NextTrack", settings, "NEXT SONG", gc, "PlaySongs", "centre", Vec3(-130, -30, 0));
+    Btn(w, "Sound", settings, "SOUND", gc, "SoundSetting", "centre", Vec3(130, -30, 0));
+    Btn(w, "Close", settings, "CLOSE", gc, "CloseSettingMethod", "bottom-centre", Vec3(0, 50, 0));
+
+    // Win screen and its panels.
+    GameObject* winScreen = Stretch(w, "LevelComplete", canvas, false);
+    Backdrop(winScreen, Rgb(0, 0, 0, 0.55f));
+    extras->levelComplete = winScreen;
+    Label(w, "Title", winScreen, "LEVEL COMPLETE", "top-centre", Vec3(0, -60, 0), Vec3(700, 60, 0), 44);
+    GameObject* win2x = Panel(w, "WinPanel_2XReward", winScreen, "DOUBLE YOUR REWARD");
+    auto* win2xTimer = win2x->AddComponent<DoubleReward_TimerOnWin>();
+    win2xTimer->TimerText = Label(w, "TimerText", win2x, "3", "centre", Vec3(0, 30, 0), Vec3(120, 80, 0), 60);
+    Btn(w, "Video", win2x, "WATCH VIDEO x2", gc, "double_reward_video", "bottom-centre", Vec3(-130, 50, 0), Vec3(240, 64, 0));
+    Btn(w, "NoThanks", win2x, "NO THANKS", monetize, "NoThanks_OnDoubleRewarded", "bottom-centre", Vec3(130, 50, 0), Vec3(240, 64, 0));
+    GameObject* winSlider = Panel(w, "WinPanel_RewardSlider", winScreen, "SPIN THE MULTIPLIER");
+    auto* xmulti = winSlider->AddComponent<XmultiScript>();
+    GameObject* bands = Ui(w, "Bands", winSlider, "centre", Vec3(0, 70, 0), Vec3(700, 60, 0));
+    for (int i = 0; i < 7; ++i) {
+        GameObject* band = Ui(w, "X" + std::to_string(i + 2), bands, "middle-left", Vec3(50.0f + 100.0f * static_cast<float>(i), 0, 0),
+                              Vec3(96, 56, 0));
+        Label(w, "Label", band, "x" + std::to_string(i + 2), "centre", Vec3(0), Vec3(96, 56, 0), 26);
+        GameObject* hl = Ui(w, "Highlight", band, "stretch", Vec3(0), Vec3(0), false);
+        Backdrop(hl, Rgb(1, 0.85f, 0.2f, 0.45f));
+        xmulti->X_values.emplace_back(band);
+    }
+    GameObject* needleObj = Ui(w, "Needle", winSlider, "centre", Vec3(0, 20, 0), Vec3(700, 30, 0));
+    auto* needle = needleObj->AddComponent<Slider>();
+    needle->minValue = 0;
+    needle->maxValue = 70;
+    needle->wholeNumbers = true;
+    needle->interactable = false;
+    xmulti->X_slider = needle;
+    xmulti->multy_text = Label(w, "Amount", winSlider, "0", "centre", Vec3(0, -40, 0), Vec3(300, 50, 0), 36);
+    Btn(w, "Video", winSlider, "WATCH VIDEO", xmulti, "x_multi_video", "bottom-centre", Vec3(-130, 50, 0), Vec3(240, 64, 0));
+    monetize->NoThanks_OnXMultiPanel =
+        Btn(w, "NoThanks", winSlider, "NO THANKS", xmulti, "close_xmulti", "bottom-centre", Vec3(130, 50, 0), Vec3(240, 64, 0));
+    GameObject* carOffer = Panel(w, "WinPanel_CarOffer", winScreen, "TRY A NEW CAR IN THE NEXT LEVEL");
+    monetize->PremiumOfferPanel_RewardedButton =
+        Btn(w, "Video", carOffer, "WATCH VIDEO", monetize, "Reward_CarOffer", "bottom-centre", Vec3(-130, 50, 0), Vec3(240, 64, 0));
+    monetize->NoThanks_OnLevelWin =
+        Btn(w, "NoThanks", carOffer, "NO THANKS", monetize, "CompletePanel_NoThanks", "bottom-centre", Vec3(130, 50, 0), Vec3(240, 64, 0));
+    GameObject* last = Panel(w, "WinPanel_LastPanel", winScreen, "WELL DRIVEN!");
+    Btn(w, "Next", last, "NEXT", gc, "NextBUtton", "centre", Vec3(0, 40, 0));
+    Btn(w, "Replay", last, "REPLAY", gc, "ReplayBUtton", "centre", Vec3(-240, -60, 0));
+    Btn(w, "Home", last, "HOME", gc, "HomeButton", "centre", Vec3(240, -60, 0));
+    GameObject* lastFree = Panel(w, "WinPanel_LastFreeMode", winScreen, "JOB DONE!");
+    Btn(w, "Continue", lastFree, "NEXT JOB", gc, "continue_freemode", "centre", Vec3(0, 40, 0));
+    Btn(w, "Home", lastFree, "HOME", gc, "HomeButton", "centre", Vec3(0, -60, 0));
+    monetize->WinPanel_2XReward = win2x;
+    monetize->WinPanel_RewardSlider = winSlider;
+    monetize->WinPanel_CarOffer = carOffer;
+    monetize->WinPanel_LastPanel = last;
+    monetize->WinPanel_LastFreeMode = lastFree;
+
+    // Fail screen and its panels.
+    GameObject* failScreen = Stretch(w, "LevelFail", canvas, false);
+    Backdrop(failScreen, Rgb(0.2f, 0, 0, 0.55f));
+    extras->LevelFail = failScreen;
+    Label(w, "Title", failScreen, "LEVEL FAILED", "top-centre", Vec3(0, -60, 0), Vec3(700, 60, 0), 44);
+    GameObject* respawn = Panel(w, "LosePanel_VehicleSpawn", failScreen, "CONTINUE FROM THE LAST CHECKPOINT?");
+    auto* respawnTimer = respawn->AddComponent<DoubleReward_TimerOnWin>();
+    respawnTimer->TimerText = Label(w, "TimerText", respawn, "3", "centre", Vec3(0, 30, 0), Vec3(120, 80, 0), 60);
+    Btn(w, "Video", respawn, "WATCH VIDEO", monetize, "Reward_RespawnGame", "bottom-centre", Vec3(-130, 50, 0), Vec3(240, 64, 0));
+    Btn(w, "NoThanks", respawn, "NO THANKS", monetize, "FailPanel_NoThanks", "bottom-centre", Vec3(130, 50, 0), Vec3(240, 64, 0));
+    GameObject* skip = Panel(w, "LosePanel_SkipLevelReward", failScreen, "SKIP THIS LEVEL?");
+    monetize->FailPanel_SkipLevelRewardedButton =
+        Btn(w, "SkipVideo", skip, "SKIP WITH A VIDEO", gc, "skip_level_video", "centre", Vec3(0, 40, 0), Vec3(300, 64, 0));
+    Btn(w, "Restart", skip, "RESTART", gc, "GamePlay_RewardedRestart", "centre", Vec3(-170, -60, 0));
+    Btn(w, "Home", skip, "HOME", gc, "HomeButton", "centre", Vec3(170, -60, 0));
+    monetize->LosePanel_VehicleSpawn = respawn;
+    monetize->LosePanel_SkipLevelReward = skip;
+
+    // Cash panel: the level's coins counted up.
+    GameObject* cash = Panel(w, "cashPanel", canvas, "LEVEL REWARD", Vec3(600, 360, 0));
+    auto* reward = cash->AddComponent<LevelCompleteReward>();
+    reward->trainingModeCoins = CoinsOf(c.levels.training);
+    reward->CarrierModeCoins = CoinsOf(c.levels.career);
+    reward->TimeTrailModeCoins = CoinsOf(c.levels.timeTrial);
+    reward->previousCoinsText = Label(w, "Previous", cash, "0", "centre", Vec3(0, 60, 0), Vec3(400, 40, 0), 26);
+    reward->earndCoins = Label(w, "Earned", cash, "0", "centre", Vec3(0, 0, 0), Vec3(400, 50, 0), 36);
+    reward->totalCoinsText = Label(w, "Total", cash, "0", "centre", Vec3(0, -60, 0), Vec3(400, 40, 0), 30);
+    auto* coinSound = Obj(w, "CoinSound", cash)->AddComponent<AudioSource>();
+    coinSound->clip = "coins";
+    coinSound->loop = true;
+    coinSound->SetEnabled(false);
+    reward->coinAudioSource = coinSound;
+    extras->cashPanel = cash;
+
+    // The black cover of the cut-scenes, the shared reward message, the ad warning screen.
+    GameObject* black = Stretch(w, "ScreenBlack", canvas, false);
+    Backdrop(black, Rgb(0, 0, 0));
+    extras->ScreenBlack = black;
+    GameObject* message = Panel(w, "RewardedPanel", canvas, "", Vec3(620, 160, 0));
+    monetize->RewardedPanel = message;
+    monetize->RewardedPanelText = Label(w, "Text", message, "", "centre", Vec3(0), Vec3(580, 60, 0), 30);
+    monetize->gamePlayReward_txt = rewardTxt;
+    GameObject* adWarning = Panel(w, "GamePlay_InterstitialScreen", canvas, "AD BREAK", Vec3(520, 240, 0));
+    Label(w, "Text", adWarning, "An ad is coming up...", "centre", Vec3(0, -10, 0), Vec3(460, 40, 0), 26);
+    pacer->GamePlay_InterstitialScreen = adWarning;
+    pacer->TimerText = pacerText;
+
+    // Loading bar (routes by the level's flags) and the ad-break overlay: above everything.
+    GameObject* loadingPanel = Stretch(w, "loadingPanel", canvas, false);
+    Backdrop(loadingPanel, Rgb(0.04f, 0.05f, 0.08f));
+    Label(w, "Title", loadingPanel, "LOADING", "centre", Vec3(0, 60, 0), Vec3(400, 60, 0), 40);
+    auto* loading = loadingPanel->AddComponent<tg::loading>();
+    loading->bar = Bar(w, "Bar", loadingPanel, Vec3(0, 0, 0), Vec3(600, 24, 0), Rgb(1.0f, 0.8f, 0.1f));
+    loading->percentage = Label(w, "Percentage", loadingPanel, "0", "centre", Vec3(0, -40, 0), Vec3(200, 40, 0), 28);
+    gc->loadingPanel = loadingPanel;
+    GameObject* adBreak = Stretch(w, "loading_for_ads", canvas, false);
+    Backdrop(adBreak, Rgb(0.04f, 0.05f, 0.08f, 0.96f));
+    Label(w, "Title", adBreak, "PLEASE WAIT", "centre", Vec3(0, 60, 0), Vec3(400, 60, 0), 40);
+    auto* overlay = adBreak->AddComponent<Loading_for_ads>();
+    overlay->loadbar = Bar(w, "Bar", adBreak, Vec3(0, 0, 0), Vec3(600, 24, 0), Rgb(1.0f, 0.8f, 0.1f));
+    overlay->percentage = Label(w, "Percentage", adBreak, "0", "centre", Vec3(0, -40, 0), Vec3(200, 40, 0), 28);
+    gc->loading_for_ads = adBreak;
+}
+
+}  // namespace tg::scenes
