@@ -1,5 +1,4 @@
-// Under the driving display: a nitro charge for a rewarded video. Stand-in with its scene fields only,
-// until the level-end rewards and gameplay offers are built.
+// Under the driving display: one nitro charge for a rewarded video.
 #pragma once
 #include "platform/engine/Component.h"
 #include "platform/engine/UI.h"
@@ -9,17 +8,21 @@ namespace tg::rewards {
 class Nos_Rewarded : public Component {
     TG_COMPONENT(Nos_Rewarded)
    public:
-    static void Describe(ClassBuilder<Nos_Rewarded>& c) {
-        c.Instance("instance", &Nos_Rewarded::instance);
-        c.Static("Nos_Value", &Nos_Rewarded::Nos_Value);
-        c.Field("Nos_RewardedButton", &Nos_Rewarded::Nos_RewardedButton);
-        c.Field("Nos_RewardedTxt", &Nos_Rewarded::Nos_RewardedTxt);
-    }
+    static void Describe(ClassBuilder<Nos_Rewarded>& c);
     static inline Ref<Nos_Rewarded> instance;
-    static inline int Nos_Value = 0;
-    Ref<Button> Nos_RewardedButton;
-    Ref<Text> Nos_RewardedTxt;
+    static inline int Nos_Value = 0;  // 1 once the reward was paid in this level
+
+    Ref<Button> Nos_RewardedButton;  // the video button
+    Ref<Text> Nos_RewardedTxt;       // the nitro count
+
+    // Start: when the driving display first shows: the offer is open again.
+    void Start() override;
+    void OnDestroy() override;
+
+    void NOSRewarded_AD();
+    void NOSRewarded();
 };
+
 }  // namespace tg::rewards
 
 using tg::rewards::Nos_Rewarded;

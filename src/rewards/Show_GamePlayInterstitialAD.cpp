@@ -3,15 +3,11 @@
 #include "ads/Mediation_AdsManager.h"
 #include "platform/engine/Device.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/World.h"
-
-#include <cmath>
+#include "rewards/Shared.h"
 
 namespace tg::rewards {
-
-namespace {
-bool Online() { return Device::internetReachability() != NetworkReachability::NotReachable; }
-}  // namespace
 
 void Show_GamePlayInterstitialAD::Describe(ClassBuilder<Show_GamePlayInterstitialAD>& c) {
     c.Instance("instance", &Show_GamePlayInterstitialAD::instance);
@@ -34,12 +30,12 @@ void Show_GamePlayInterstitialAD::OnDestroy() {
 void Show_GamePlayInterstitialAD::Update() {
     if (!Timer_Active) return;
     timerDuration -= Time::deltaTime();
-    if (Text* t = TimerText.get()) t->text = std::to_string(static_cast<int>(std::nearbyint(timerDuration)));
+    SetText(TimerText, RoundHalfEven(timerDuration));
     if (timerDuration > 0) return;
-    if (Text* t = TimerText.get()) t->text = "0";
+    SetText(TimerText, "0");
     if (Online()) {
         Time::SetTimeScale(0);
-        if (GameObject* s = GamePlay_InterstitialScreen.get()) s->SetActive(true);
+        SetActive(GamePlay_InterstitialScreen, true);
     }
     Timer_Active = false;
 }
@@ -50,20 +46,29 @@ void Show_GamePlayInterstitialAD::_Start_Timer() {
 
 void Show_GamePlayInterstitialAD::_Pause_Timer() {
     Timer_Active = false;
-    timerDuration = 50.0f;
+    timerDuration = kPlaySeconds;
 }
 
 void Show_GamePlayInterstitialAD::_Restart_Timer() {
     Time::SetTimeScale(1);
-    if (GameObject* s = GamePlay_InterstitialScreen.get()) s->SetActive(false);
-    timerDuration = 50.0f;
+    SetActive(GamePlay_InterstitialScreen, false);
+    timerDuration = kPlaySeconds;
     Timer_Active = true;
 }
 
 void Show_GamePlayInterstitialAD::ShowInterstitialAd_GamePlay() {
-    if (!Online()) return;
-    if (ads::Mediation_AdsManager* m = ads::Mediation_AdsManager::Instance.get()) m->show_intersetial_ad();
-    _Restart_Timer();
+    if (Online()) {
+        Ad(&ads::Mediation_AdsManager::show_intersetial_ad);
+        _Restart_Timer();
+        return;
+    }
+    // The network went away while the warning screen was up: no ad can come, and leaving the
+    // screen up would hold the game frozen for good, so play resumes without one.
+    GameObject* screen = GamePlay_InterstitialScreen.get();
+    if (screen && screen->activeSelf()) {
+        log::Info("gameplay interstitial skipped: no network");
+        _Restart_Timer();
+    }
 }
 
 }  // namespace tg::rewards

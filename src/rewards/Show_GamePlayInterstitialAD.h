@@ -1,5 +1,5 @@
-// Stand-in until the play-time interstitial pacing is built: the 50 s countdown of uninterrupted
-// play, its pause and restart, and the warning screen when it runs out.
+// The play-time interstitial pacer: after every 50 s of uninterrupted play it freezes the game and
+// opens the ad warning screen, whose request shows the interstitial and resumes play.
 #pragma once
 #include "platform/engine/Component.h"
 #include "platform/engine/UI.h"
@@ -12,16 +12,18 @@ class Show_GamePlayInterstitialAD : public Component {
     static void Describe(ClassBuilder<Show_GamePlayInterstitialAD>& c);
     static inline Ref<Show_GamePlayInterstitialAD> instance;
 
-    Ref<GameObject> GamePlay_InterstitialScreen;
-    Ref<Text> TimerText;
-    float timerDuration = 50.0f;  // seconds of scaled play time left
+    static constexpr float kPlaySeconds = 50.0f;
+
+    Ref<GameObject> GamePlay_InterstitialScreen;  // the ad warning screen (its animation runs in real time)
+    Ref<Text> TimerText;                          // whole seconds left
+    float timerDuration = kPlaySeconds;           // = 50 // seconds of scaled play time left
     bool Timer_Active = false;
 
     // Awake: when the level is built; published as `instance` from then on.
     void Awake() override;
     // Start: before the first frame: the countdown waits for its first start or restart.
     void Start() override;
-    // Update: counts scaled time while active.
+    // Update: counts scaled time while active, so a paused game (time scale 0) holds it.
     void Update() override;
     void OnDestroy() override;
 

@@ -1,0 +1,34 @@
+#include "rewards/Shared.h"
+
+#include "ads/Mediation_AdsManager.h"
+#include "platform/engine/Device.h"
+#include "platform/engine/Log.h"
+
+#include <cmath>
+
+namespace tg::rewards {
+
+bool Online() { return Device::internetReachability() != NetworkReachability::NotReachable; }
+
+void Ad(void (ads::Mediation_AdsManager::*op)()) {
+    if (ads::Mediation_AdsManager* m = ads::Mediation_AdsManager::Instance.get()) (m->*op)();
+}
+
+std::string RoundHalfEven(float value) {
+    // llrint rounds in the default mode, to nearest with halves to even; the game never changes it.
+    return std::to_string(std::llrint(static_cast<double>(value)));
+}
+
+int StoredIndexLookup(const std::vector<int>& table, int index, std::string_view key, std::string_view table_name) {
+    if (index >= 0 && static_cast<size_t>(index) < table.size()) return table[static_cast<size_t>(index)];
+    log::Warn("stored \"{}\" = {} is outside {} ({} entries): counting 0 coins", key, index, table_name, table.size());
+    return 0;
+}
+
+}  // namespace tg::rewards
+
+namespace tg::rewards {
+void CallOp(Component* target, std::string_view op) {
+    if (target) target->Class().CallByName(target, op, Arg::None());
+}
+}  // namespace tg::rewards

@@ -1,0 +1,45 @@
+// Small helpers shared by this folder's components: activation through references that may be
+// empty, the ad facade and analytics calls, the reward message panel, number formatting.
+#pragma once
+#include "platform/engine/GameObject.h"
+#include "platform/engine/UI.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tg::ads {
+class Mediation_AdsManager;
+}
+
+namespace tg::rewards {
+
+inline void SetActive(const Ref<GameObject>& o, bool on) {
+    if (GameObject* g = o.get()) g->SetActive(on);
+}
+inline void SetText(const Ref<Text>& t, std::string s) {
+    if (Text* x = t.get()) x->text = std::move(s);
+}
+inline void SetInteractable(const Ref<Button>& b, bool on) {
+    if (Button* x = b.get()) x->interactable = on;
+}
+inline void ShowButton(const Ref<Button>& b, bool on) {
+    if (Button* x = b.get()) x->gameObject()->SetActive(on);
+}
+
+// The device reaches a network (carrier or local).
+bool Online();
+// An operation of the live ad facade; nothing when there is none.
+void Ad(void (ads::Mediation_AdsManager::*op)());
+// `value` rounded to the nearest whole number, halves to the even neighbour ("2.5" shows "2").
+std::string RoundHalfEven(float value);
+// The element `index` of a table indexed by a stored value; 0 and one log line naming the key
+// and the table when the stored value is outside it.
+int StoredIndexLookup(const std::vector<int>& table, int index, std::string_view key, std::string_view table_name);
+
+}  // namespace tg::rewards
+
+namespace tg::rewards {
+// Calls a registered operation of `target` by name (one log line when it has none).
+void CallOp(Component* target, std::string_view op);
+}  // namespace tg::rewards
