@@ -1,0 +1,210 @@
+#include "platform/packages/SplineFollower.h"
+
+#include "platform/engine/World.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace tg {
+
+// ---- CatmullRomPath ----------------------------------------------------------------------------
+
+CatmullRomPath::CatmullRomPath(std::vector<Vec3> pts, bool isClosed) : points_(std::move(pts)), closed_(isClosed) {
+    // Repeated points would give zero-length segments; a closed path must not end on its start.
+    points_.erase(std::unique(points_.begin(), points_.end(), [](const Vec3& a, const Vec3& b) { return glm::length(a - b) < 1e-4f; }),
+                  points_.end());
+    if (closed_ && points_.size() > 1 && glm::length(points_.front() - points_.back()) < 1e-4f) points_.pop_back();
+    const size_t n = segments();
+    if (n == 0) return;
+    cumulative_.push_back(0);
+    sampleSegment_.push_back(0);
+    sampleU_.push_back(0);
+    Vec3 prev = Eval(0, 0);
+    for (size_t s = 0; s < n; ++s) {
+        // About one sample a metre keeps the speed even to a fraction of a percent.
+        float chord = glm::length(Control(static_cast<long>(s) + 1) - Control(static_cast<long>(s)));
+        int samples = std::clamp(static_cast<int>(std::ceil(chord / kSampleSpacing)), kMinSamples, kMaxSamples);
+        for (int k = 1; k <= samples; ++k) {
+            float u = static_cast<float>(k) / static_cast<float>(samples);
+            Vec3 p = Eval(s, u);
+            cumulative_.push_back(cumulative_.back() + glm::length(p - prev));
+            sampleSegment_.push_back(static_cast<uint32_t>(s));
+            sampleU_.push_back(u);
+            prev = p;
+        }
+    }
+}
+
+size_t CatmullRomPath::segments() const {
+    if (points_.size() < 2) return 0;
+    return closed_ ? points_.size() : points_.size() - 1;
+}
+
+Vec3 CatmullRomPath::Control(long i) const {
+    const long n = static_cast<long>(points_.size());
+    if (closed_) return points_[static_cast<size_t>(((i % n) + n) % n)];
+    if (i < 0) return points_[0] * 2.0f - points_[1];
+    if (i >= n) return points_[static_cast<size_t>(n - 1)] * 2.0f - points_[static_cast<size_t>(n - 2)];
+    return points_[static_cast<size_t>(i)];
+}
+
+Vec3 CatmullRomPath::Eval(size_t segment, float u) const {
+    const long i = static_cast<long>(segment);
+    const Vec3 p0 = Control(i - 1), p1 = Control(i), p2 = Control(i + 1), p3 = Control(i + 2);
+    // Barry-Goldman with knots spaced by the square root of the chord lengths (centripetal).
+    auto knot = [](const Vec3& a, const Vec3& b) { return std::max(std::sqrt(glm::length(b - a)), 1e-4f); };
+    const float t0 = 0, t1 = t0 + knot(p0, p1), t2 = t1 + knot(p1, p2), t3 = t2 + knot(p2, p3);
+    const float t = t1 + (t2 - t1) * u;
+    auto mix = [](const Vec3& a, const Vec3& b, float ta, float tb, float tt) { return (a * (tb - tt) + b * (tt - ta)) / (tb - ta); };
+    Vec3 a1 = mix(p0, p1, t0, t1, t), a2 = mix(p1, p2, t1, t2, t), a3 = mix(p2, p3, t2, t3, t);
+    Vec3 b1 = mix(a1, a2, t0, t2, t), b2 = mix(a2, a3, t1, t3, t);
+    return mix(b1, b2, t1, t2, t);
+}
+
+float CatmullRomPath::Wrap(float d) const {
+    const float len = length();
+    if (len <= 0) return 0;
+    if (closed_) {
+        d = std::fmod(d, len);
+        return d < 0 ? d + len : d;
+    }
+    return std::clamp(d, 0.0f, len);
+}
+
+void CatmullRomPath::Locate(float d, size_t& segment, float& u) const {
+    d = Wrap(d);
+    auto it = std::upper_bound(cumulative_.begin(), cumulative_.end(), d);
+    size_t k = it == cumulative_.begin() ? 0 : static_cast<size_t>(it - cumulative_.begin()) - 1;
+    const size_t last = cumulative_.size() - 2;
+    k = std::min(k, last);
+    float span = cumulative_[k + 1] - cumulative_[k];
+    float f = std::clamp(span > 0 ? (d - cumulative_[k]) / span : 0.0f, 0.0f, 1.0f);
+    segment = sampleSegment_[k + 1];
+    float u0 = sampleSegment_[k] == segment ? sampleU_[k] : 0.0f;
+    const float u1 = sampleU_[k + 1];
+    u = u0 + (u1 - u0) * f;
+    // The curve's speed in u is not even inside a sample: two Newton steps on the chord length.
+    const Vec3 start = Eval(segment, u0);
+    const float want = d - cumulative_[k];
+    for (int it = 0; it < 2; ++it) {
+        const float h = (u1 - u0) * 0.01f;
+        Vec3 p = Eval(segment, u);
+        float speed = glm::length(Eval(segment, std::min(u + h, 1.0f)) - Eval(segment, std::max(u - h, 0.0f))) /
+                      (std::min(u + h, 1.0f) - std::max(u - h, 0.0f));
+        if (speed < 1e-6f) break;
+        u = std::clamp(u + (want - glm::length(p - start)) / speed, u0, u1);
+    }
+}
+
+Vec3 CatmullRomPath::PositionAt(float d) const {
+    if (points_.empty()) return Vec3(0);
+    if (cumulative_.size() < 2) return points_[0];
+    size_t s;
+    float u;
+    Locate(d, s, u);
+    return Eval(s, u);
+}
+
+Vec3 CatmullRomPath::TangentAt(float d) const {
+    const float len = length();
+    if (len <= 0) return {0, 0, 1};
+    const float h = std::min(0.05f, len * 0.01f);
+    float a = d - h, b = d + h;
+    if (!closed_) {
+        a = std::clamp(a, 0.0f, len);
+        b = std::clamp(b, 0.0f, len);
+    }
+    Vec3 t = PositionAt(b) - PositionAt(a);
+    float l = glm::length(t);
+    return l > 1e-6f ? t / l : Vec3(0, 0, 1);
+}
+
+float CatmullRomPath::NearestDistance(const Vec3& p) const {
+    float best = 0, bestD2 = std::numeric_limits<float>::max();
+    for (size_t k = 0; k < cumulative_.size(); ++k) {
+        Vec3 q = Eval(sampleSegment_[k], sampleU_[k]);
+        float d2 = glm::dot(q - p, q - p);
+        if (d2 < bestD2) {
+            bestD2 = d2;
+            best = cumulative_[k];
+        }
+    }
+    return best;
+}
+
+// ---- SplineFollower ---------------------------------------------------------------------------
+
+void SplineFollower::Describe(ClassBuilder<SplineFollower>& c) {
+    c.Field("speed", &SplineFollower::speed);
+    c.Field("distance", &SplineFollower::distance);
+    c.Field("paused", &SplineFollower::paused);
+    c.Field("closed", &SplineFollower::closed);
+    c.Field("faceAlongPath", &SplineFollower::faceAlongPath);
+    c.Field("points", &SplineFollower::points);
+    c.Computed("length", [](SplineFollower& f) { return detail::FloatText(f.path().length()); }, {},
+               [](SplineFollower& f) -> std::optional<double> { return f.path().length(); });
+    c.Op("Pause", &SplineFollower::Pause);
+    c.Op("Resume", &SplineFollower::Resume);
+    c.Op("Rebuild", &SplineFollower::Rebuild);
+}
+
+void SplineFollower::SetPath(std::vector<Vec3> controlPoints, bool isClosed) {
+    points = std::move(controlPoints);
+    closed = isClosed;
+    Rebuild();
+}
+
+void SplineFollower::Rebuild() {
+    path_ = CatmullRomPath(points, closed);
+    built_ = true;
+    if (gameObject()->activeInHierarchy()) Place();
+}
+
+float SplineFollower::progress() const {
+    float len = path_.length();
+    return len > 0 ? std::clamp(distance / len, 0.0f, 1.0f) : 0.0f;
+}
+
+void SplineFollower::Start() {
+    if (!built_) Rebuild();
+    else Place();
+}
+
+void SplineFollower::FixedUpdate() {
+    if (!built_) Rebuild();
+    const float len = path_.length();
+    if (paused || len <= 0 || speed == 0) return;
+    const float dt = static_cast<float>(gameObject()->world().time().fixedDeltaTime);
+    distance += speed * dt * static_cast<float>(direction);
+    if (path_.closed()) {
+        distance = std::fmod(distance, len);
+        if (distance < 0) distance += len;
+    } else if (distance > len || distance < 0) {
+        switch (endMode) {
+            case EndMode::Stop: distance = std::clamp(distance, 0.0f, len); break;
+            case EndMode::Loop: distance = distance > len ? distance - len : distance + len; break;
+            case EndMode::PingPong:
+                distance = distance > len ? 2 * len - distance : -distance;
+                direction = -direction;
+                break;
+        }
+        distance = std::clamp(distance, 0.0f, len);
+    }
+    Place();
+}
+
+void SplineFollower::Place() {
+    if (path_.points().empty()) return;
+    Transform& t = transform();
+    t.SetPosition(path_.PositionAt(distance) + Vec3(0, heightOffset, 0));
+    if (!faceAlongPath) return;
+    Vec3 dir = path_.TangentAt(distance) * static_cast<float>(direction);
+    if (!followSlope) dir.y = 0;
+    if (glm::length(dir) < 1e-4f) return;
+    t.SetRotation(glm::quatLookAtLH(glm::normalize(dir), Vec3(0, 1, 0)));
+}
+
+}  // namespace tg
