@@ -89,7 +89,7 @@ void CatmullRomPath::Locate(float d, size_t& segment, float& u) const {
     // The curve's speed in u is not even inside a sample: two Newton steps on the chord length.
     const Vec3 start = Eval(segment, u0);
     const float want = d - cumulative_[k];
-    for (int it = 0; it < 2; ++it) {
+    for (int step = 0; step < 2; ++step) {
         const float h = (u1 - u0) * 0.01f;
         Vec3 p = Eval(segment, u);
         float speed = glm::length(Eval(segment, std::min(u + h, 1.0f)) - Eval(segment, std::max(u - h, 0.0f))) /
