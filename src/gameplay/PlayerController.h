@@ -1,9 +1,16 @@
-// The player taxi's level events. Stand-in until the vehicle's level events are built: start-up
-// (published instance, checkpoint, passenger groups, route to the pickup) and the failure
-// sequence, which the countdown needs.
+// The player taxi's level events: what the taxi touches (checkpoints, arrows, water, traffic,
+// pedestrians, the parking zones) becomes the level's progress: the passenger's cut-scenes, the
+// route from the pickup to the drop-off, hits against the lives, and the win and fail sequences
+// with their delays. The vehicle controller beside it does the driving.
+//
+// Index
+//   fields ........ scene references and the zone flags copied on arrival
+//   engine ........ start, triggers, collisions
+//   operations .... what other level components, the scene's bindings and scheduled calls run
 #pragma once
 #include "platform/engine/Component.h"
 #include "platform/engine/PhysicsModel.h"
+#include "platform/engine/Routine.h"
 
 namespace tg::gameplay {
 
@@ -29,11 +36,55 @@ class PlayerController : public Component {
     bool isLevelComplete = false;  // read by the countdown; never set by the game
 
     // Start: in the first frame the selected taxi is active (the level set-up activates it).
+    // Does nothing in "Main Menu", where the showroom carries the same taxis.
     void Start() override;
     void OnDestroy() override;
+    // Trigger and collision callbacks, after the frame's physics steps.
+    void OnTriggerEnter(Collider& other) override;
+    void OnTriggerExit(Collider& other) override;
+    void OnCollisionEnter(const Collision& collision) override;
 
+    // ---- called by other level components ---------------------------------------------------
     void LevelFailMethod();
+    void WaitForLevelComplete();
+    void Reset_Vehicle();
+    // Training water and the respawn button: black cover, the taxi back at the last checkpoint,
+    // the water trigger on again. A routine the caller may run as its own; it stops early, doing
+    // nothing more, if this controller is destroyed meanwhile.
+    Routine WaterTrig_Delay();
+
+    // ---- scheduled calls ------------------------------------------------------------------------
     void WaitForLevelFail();
+    void hide_hit_screen();
+    void Hide_Text();
+    void GoForDropPoint();
+    void show_again();
+    void waitForCashPanel();
+    void free_mode_next();
+
+    // ---- bound in the scene --------------------------------------------------------------------
+    void Park_Car();
+    void hideblankscreen();
+    void invokeafter_loading();
+    void CarOutAnimation();
+    void ParkingSlider(bool on);
+    void ScreenBlackMethod(bool on);
+
+    // ---- steps of the level's events -------------------------------------------------------------
+    void fail_check();
+    void LevelCompleted();
+    void CarInAnimation();
+    void CarOutAnimationFinal();
+
+   private:
+    Routine WaitForCarInAnimation();
+    void StartWaterTrig_Delay();
+    void OnWater(GameObject* water);
+    void OnParkingZone(GameObject* zone);
+    void OnCheckPoint(GameObject* checkpoint);
+    void Flash();
+    GameObject* LevelObject() const;
+    GameObject* Vehicle() const;
 };
 
 }  // namespace tg::gameplay

@@ -7,6 +7,8 @@
 #include "gameplay/Player_Extras.h"
 #include "gameplay/ParkingInOutChecker.h"
 #include "gameplay/TaxiCollussion.h"
+#include "gameplay/LevelMarkers.h"
+#include "gameplay/OlderLayout.h"
 
 namespace tg::gameplay {
 void RegisterClasses() {
@@ -18,5 +20,13 @@ void RegisterClasses() {
     (void)Player_Extras::StaticClass();
     (void)ParkingInOutChecker::StaticClass();
     (void)TaxiCollussion::StaticClass();
+    (void)parkingcheck::StaticClass();
+    (void)EngineOnAlert::StaticClass();
+    (void)distance::StaticClass();
+    (void)taxipositions::StaticClass();
+    (void)CarFun_DriftMode::StaticClass();
+    (void)GameManager::StaticClass();
+    (void)levels_positions::StaticClass();
+    (void)playerManager::StaticClass();
 }
 }  // namespace tg::gameplay

@@ -1,5 +1,11 @@
 #include "presentation/Register.h"
 
+#include "presentation/ParticleAlphaControl.h"
+#include "presentation/rotatewheel.h"
+
 namespace tg::presentation {
-void RegisterClasses() {}
+void RegisterClasses() {
+    (void)rotatewheel::StaticClass();
+    (void)ParticleAlphaControl::StaticClass();
+}
 }  // namespace tg::presentation
