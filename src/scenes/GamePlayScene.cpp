@@ -34,6 +34,7 @@
 #include "rewards/Show_GamePlayInterstitialAD.h"
 #include "rewards/XmultiScript.h"
 #include "scenes/Content.h"
+#include "scenes/GamePlayRewards.h"
 #include "state/Loading.h"
 
 #include <cmath>
@@ -899,6 +900,8 @@ void BuildGamePlay(World& w) {
     overlay->loadbar = Bar(w, "Bar", adBreak, Vec3(0, 0, 0), Vec3(600, 24, 0), Rgb(1.0f, 0.8f, 0.1f));
     overlay->percentage = Label(w, "Percentage", adBreak, "0", "centre", Vec3(0, -40, 0), Vec3(200, 40, 0), 28);
     gc->loading_for_ads = adBreak;
+
+    BuildGamePlayRewards(w);
 }
 
 }  // namespace tg::scenes

@@ -1,0 +1,89 @@
+#include "scenes/GamePlayRewards.h"
+
+#include "gameplay/GameController.h"
+#include "platform/engine/Animator.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Render.h"
+#include "platform/engine/World.h"
+#include "rewards/GamePlay_AdButtons.h"
+#include "rewards/GamePlay_Monetize.h"
+#include "rewards/GiftBox_TimerGamePlay.h"
+#include "rewards/Show_GamePlayInterstitialAD.h"
+#include "scenes/UiBuild.h"
+#include "state/Loading.h"
+
+namespace tg::scenes {
+
+void ScreenAnimationEvent::Describe(ClassBuilder<ScreenAnimationEvent>& c) { c.Field("delay", &ScreenAnimationEvent::delay); }
+
+void ScreenAnimationEvent::OnEnable() { StartRoutine(Play()); }
+
+Routine ScreenAnimationEvent::Play() {
+    co_await WaitRealSeconds(delay);
+    for (const UIBinding& b : onEvent) b.Call();
+}
+
+namespace {
+
+// The confirm button of the instruction panel: play starts there.
+Button* InstructionConfirm(GameController& gc) {
+    GameObject* panel = gc.InstrcutionPanel.get();
+    if (!panel) return nullptr;
+    for (Button* b : panel->GetComponentsInChildren<Button>(true))
+        for (const UIBinding& on : b->onClick)
+            if (on.op == "Instruction_OK") return b;
+    return nullptr;
+}
+
+void BuildGiftBox(World& w, GameController& gc, GamePlay_Monetize& monetize) {
+    GameObject* ui = gc.gamePlayUI.get();
+    // The cycle lives on an object that pause never hides, so it survives every pause; only its
+    // button sits in the driving display.
+    auto* gift = w.CreateObject("GiftBox_TimerGamePlay")->AddComponent<GiftBox_TimerGamePlay>();
+    Button* button = ui::MakeButton(w, ui, "GiftButton", "GIFT", "middle-left", {80, -20, 0}, {120, 76, 0}, &monetize,
+                                    "Reward_GamePlay", Arg::None(), {0.85f, 0.3f, 0.6f, 1});
+    button->gameObject()->AddComponent<Animator>()->controller = "TimerButton";
+    gift->timerButton = button;
+    gift->rewardedVideoButton = button;
+    gift->timerText = ui::Label(w, button->gameObject(), "Timer", "00:30", "bottom-centre", {0, 14, 0}, {110, 24, 0}, 18);
+    if (Button* ok = InstructionConfirm(gc)) ok->onClick.push_back({gift, "Start_Timer", Arg::None(), false});
+    else log::Warn("GamePlay: no instruction confirm button; the gift box will not start");
+}
+
+void BuildSmoke(World& w, GameController& gc) {
+    auto* buttons = w.CreateObject("GamePlay_AdButtons")->AddComponent<GamePlay_AdButtons>();
+    // Exhaust smoke in front of the chase camera, just behind the taxi it follows.
+    GameObject* smoke = w.CreateObject("Smoke", w.FindObject("/Main Camera"));
+    smoke->transform().localPosition = Vec3(0, -1.8f, 4.5f);
+    smoke->AddComponent<ParticleSystem>()->startColor = Color{0.6f, 0.6f, 0.62f, 0.7f};
+    smoke->SetActive(false);
+    buttons->_SmokeOBJ = smoke;
+    ui::MakeButton(w, gc.gamePlayUI.get(), "SmokeButton", "SMOKE", "middle-right", {-80, -20, 0}, {120, 56, 0}, buttons,
+                   "Smoke_Spawn", Arg::None(), {0.45f, 0.45f, 0.5f, 1});
+}
+
+// The warning screen asks for the interstitial at the end of its real-time animation.
+void WireAdWarning(rewards::Show_GamePlayInterstitialAD& pacer) {
+    GameObject* screen = pacer.GamePlay_InterstitialScreen.get();
+    if (!screen) return;
+    auto* gp = screen->AddComponent<LoadingAnimationGP_AD>();
+    auto* anim = screen->AddComponent<ScreenAnimationEvent>();
+    anim->onEvent.push_back({gp, "ShowAD", Arg::None(), false});
+}
+
+}  // namespace
+
+void BuildGamePlayRewards(World& w) {
+    GameController* gc = w.FindObjectOfType<GameController>(true);
+    GamePlay_Monetize* monetize = w.FindObjectOfType<GamePlay_Monetize>(true);
+    rewards::Show_GamePlayInterstitialAD* pacer = w.FindObjectOfType<rewards::Show_GamePlayInterstitialAD>(true);
+    if (!gc || !monetize || !pacer || !gc->gamePlayUI) {
+        log::Error("GamePlay: the level's controller, offers or pacer are missing; no reward extras built");
+        return;
+    }
+    BuildGiftBox(w, *gc, *monetize);
+    BuildSmoke(w, *gc);
+    WireAdWarning(*pacer);
+}
+
+}  // namespace tg::scenes
