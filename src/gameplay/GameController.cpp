@@ -9,13 +9,14 @@
 
 #include "ads/All_AdsManager.h"
 #include "ads/Mediation_AdsManager.h"
-#include "gameplay/MinimapLink.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/PhysicsModel.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/Render.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/World.h"
+#include "platform/physics/VehicleController.h"
 #include "rewards/GamePlay_Monetize.h"
 #include "rewards/Show_GamePlayInterstitialAD.h"
 #include "state/Loading.h"
@@ -224,8 +225,12 @@ void GameController::SetAllMusicVolume(float v) {
         if (AudioSource* a = s.get()) a->volume = v;
 }
 
-void GameController::SetRouteDestination(GameObject* target) { minimap::SetDestination(minimap_Routes.get(), target); }
-void GameController::StopRoute() { minimap::StopDrawing(minimap_Routes.get()); }
+void GameController::SetRouteDestination(GameObject* target) {
+    if (MinimapRoute* r = minimap_Routes.get()) r->SetDestination(target);
+}
+void GameController::StopRoute() {
+    if (MinimapRoute* r = minimap_Routes.get()) r->StopDrawing();
+}
 
 void GameController::OnDestroy() {
     if (instance.get() == this) instance.reset();
@@ -252,8 +257,11 @@ void GameController::Start() {
 
     // 3. The minimap follows the selected taxi.
     if (GameObject* car = SelectedVehicle()) {
-        minimap::ShowCameraOf(minimap_Renderer.get(), car);
-        minimap::SetStart(minimap_Routes.get(), car);
+        if (MinimapRenderer* m = minimap_Renderer.get())
+            if (GameObject* cam = car->Find("MinimapCamera")) m->SetCamera(cam->GetComponent<Camera>());
+        if (MinimapRoute* r = minimap_Routes.get()) r->SetRouteStart(car);
+        // The scene's one chase camera follows the selected taxi too.
+        if (ChaseCamera* cam = World::Current().FindObjectOfType<ChaseCamera>()) cam->target = car;
     }
 
     // 4. Volume from the store (no default: the menu always writes it first).
@@ -348,7 +356,9 @@ void GameController::Instruction_OK() {
     Ad(&ads::Mediation_AdsManager::show_banner1_ad);
 }
 
-void GameController::show_again() { minimap::StartDrawing(minimap_Routes.get()); }
+void GameController::show_again() {
+    if (MinimapRoute* r = minimap_Routes.get()) r->StartDrawing();
+}
 
 void GameController::_ShowInterstitialAD() { Ad(&ads::Mediation_AdsManager::show_intersetial_ad); }
 

@@ -11,6 +11,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/UI.h"
+#include "platform/packages/Minimap.h"
 
 #include <string>
 #include <vector>
@@ -64,8 +65,8 @@ class GameController : public Component {
     Ref<AudioSource> _CheckPoint_Sound;
     Ref<GameObject> timer;  // carries the level countdown; activating it starts the count
     Ref<GameObject> objectivecompleted;
-    Ref<Component> minimap_Renderer;  // the minimap display (its camera is the taxi's minimap camera)
-    Ref<Component> minimap_Routes;    // the route drawer: start, destination, start and stop drawing
+    Ref<MinimapRenderer> minimap_Renderer;  // shows the selected taxi's minimap camera
+    Ref<MinimapRoute> minimap_Routes;       // the route from the taxi to the destination
 
     // ---- phone call, pause, settings, music ---------------------------------------------------------
     Ref<GameObject> callHandler;

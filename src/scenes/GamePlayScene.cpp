@@ -26,6 +26,9 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/UI.h"
 #include "platform/engine/World.h"
+#include "platform/packages/Minimap.h"
+#include "platform/packages/RoadGraph.h"
+#include "platform/packages/SplineFollower.h"
 #include "platform/physics/VehicleController.h"
 #include "rewards/DoubleReward_TimerOnWin.h"
 #include "rewards/GamePlay_Monetize.h"
@@ -290,29 +293,22 @@ GameObject* BuildEnvironmentProps(World& w, GameObject* parent) {
 // 4. Traffic and pedestrians
 // =============================================================================================
 
-// Points `count` evenly spaced along a path (by length), with the heading there.
-std::vector<std::pair<Vec3, float>> Spread(const content::Path& path, int count) {
-    std::vector<std::pair<Vec3, float>> out;
-    const auto& pts = path.points;
-    if (pts.size() < 2 || count <= 0) return out;
-    const size_t segs = path.closed ? pts.size() : pts.size() - 1;
-    float total = 0;
-    for (size_t i = 0; i < segs; ++i) total += glm::length(pts[(i + 1) % pts.size()] - pts[i]);
-    for (int k = 0; k < count; ++k) {
-        float want = total * (static_cast<float>(k) + 0.5f) / static_cast<float>(count);
-        for (size_t i = 0; i < segs; ++i) {
-            Vec3 a = pts[i], b = pts[(i + 1) % pts.size()];
-            float len = glm::length(b - a);
-            if (want <= len || i + 1 == segs) {
-                float t = len > 0 ? std::min(want / len, 1.0f) : 0;
-                Vec3 d = b - a;
-                out.emplace_back(a + d * t, glm::degrees(std::atan2(d.x, d.z)));
-                break;
-            }
-            want -= len;
-        }
-    }
+// `count` movers spread evenly along a path: each follows it from its own starting distance.
+std::vector<float> Spread(const content::Path& path, int count) {
+    std::vector<float> out;
+    if (path.points.size() < 2 || count <= 0) return out;
+    const float length = CatmullRomPath(path.points, path.closed).length();
+    for (int k = 0; k < count; ++k) out.push_back(length * (static_cast<float>(k) + 0.5f) / static_cast<float>(count));
     return out;
+}
+
+void Follow(GameObject* mover, const content::Path& path, float from) {
+    auto* f = mover->AddComponent<SplineFollower>();
+    f->points = path.points;
+    f->closed = path.closed;
+    f->speed = path.speed;
+    f->distance = from;
+    mover->transform().SetPosition(CatmullRomPath(path.points, path.closed).PositionAt(from));
 }
 
 // Something in front of a car or pedestrian holds it (the trigger is the stop sensor).
@@ -328,8 +324,9 @@ GameObject* BuildTraffic(World& w, const Content& c) {
                             Rgb(0.2f, 0.2f, 0.22f)};
     int n = 0;
     for (size_t p = 0; p < c.city.traffic.size(); ++p) {
-        for (auto& [pos, yaw] : Spread(c.city.traffic[p], 3)) {
-            GameObject* car = At(w, "TrafficCar_" + std::to_string(++n), root, pos, yaw);
+        for (float from : Spread(c.city.traffic[p], 3)) {
+            GameObject* car = Obj(w, "TrafficCar_" + std::to_string(++n), root);
+            Follow(car, c.city.traffic[p], from);
             car->tag = "trafic";
             auto* rb = car->AddComponent<Rigidbody>();
             rb->isKinematic = true;
@@ -348,9 +345,10 @@ GameObject* BuildTraffic(World& w, const Content& c) {
     }
     n = 0;
     for (size_t p = 0; p < c.city.pedestrians.size(); ++p) {
-        for (auto& [pos, yaw] : Spread(c.city.pedestrians[p], 2)) {
+        for (float from : Spread(c.city.pedestrians[p], 2)) {
             ++n;
-            GameObject* ped = At(w, "Pedestrian_" + std::to_string(n), root, pos, yaw);
+            GameObject* ped = Obj(w, "Pedestrian_" + std::to_string(n), root);
+            Follow(ped, c.city.pedestrians[p], from);
             ped->tag = n % 3 == 0 ? "Human" : "public";
             auto* rb = ped->AddComponent<Rigidbody>();
             rb->isKinematic = true;
@@ -566,6 +564,16 @@ void BuildWaterTriggers(World& w, const Content& c) {
             }
 }
 
+// The road network the minimap routes along.
+std::shared_ptr<const RoadGraph> RoadsOf(const content::City& city) {
+    std::vector<RoadNodeSpec> nodes;
+    for (const content::RoadNode& n : city.nodes) nodes.push_back({n.id, n.xz.x, n.xz.y});
+    std::vector<RoadEdgeSpec> edges;
+    for (const content::RoadEdge& e : city.edges)
+        edges.push_back({city.nodes[static_cast<size_t>(e.a)].id, city.nodes[static_cast<size_t>(e.b)].id, e.width});
+    return std::make_shared<RoadGraph>(nodes, edges);
+}
+
 std::vector<float> Limits(const std::vector<content::Level>& levels) {
     std::vector<float> out;
     for (const content::Level& lv : levels) out.push_back(lv.timeLimit.value_or(0.0f));
@@ -702,6 +710,10 @@ void BuildGamePlay(World& w) {
     Btn(w, "RewardButton", ui, "+200", monetize, "Reward_GamePlay", "middle-right", Vec3(-80, 50, 0), Vec3(120, 56, 0));
     GameObject* minimapView = Ui(w, "Minimap", ui, "bottom-left", Vec3(130, 130, 0), Vec3(220, 220, 0));
     Backdrop(minimapView, Rgb(0, 0, 0, 0.35f));
+    gc->minimap_Renderer = minimapView->AddComponent<MinimapRenderer>();
+    auto* routes = minimapView->AddComponent<MinimapRoute>();
+    routes->roads = RoadsOf(c.city);
+    gc->minimap_Routes = routes;
     // Nitro offer and the screen-view logger start when play starts.
     GameObject* nosObj = Ui(w, "Nos_Rewarded", ui, "bottom-right", Vec3(-90, 230, 0), Vec3(120, 56, 0));
     auto* nos = nosObj->AddComponent<Nos_Rewarded>();
