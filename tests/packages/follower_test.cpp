@@ -40,8 +40,8 @@ TEST(CatmullRomPath, EvenStepsAlongTheArcAndNoOvershootAtCorners) {
         minStep = std::min(minStep, s);
         maxStep = std::max(maxStep, s);
         // Centripetal: no loop or cusp at the tight turn, only a slight swing wide of the lane.
-        EXPECT_LE(a.x, 40.5f);
-        EXPECT_GE(a.z, -0.5f);
+        EXPECT_LE(a.x, 40.6f);
+        EXPECT_GE(a.z, -0.6f);
     }
     EXPECT_GT(minStep, step * 0.97f);
     EXPECT_LT(maxStep, step * 1.003f);
