@@ -21,6 +21,19 @@ M* AddFormatManager(GameObject* o, const adsdk::UnitContent& unit) {
     return m;
 }
 
+// Names in the post-initialisation list are scene data: a misspelt one is reported when the facade
+// is made, not only when its entry comes due.
+void CheckPostInitialisationList(const std::vector<adsdk::InitEntry>& entries) {
+    for (size_t i = 0; i < entries.size(); ++i) {
+        for (const std::string& call : entries[i].calls) {
+            const auto dot = call.rfind('.');
+            const ClassInfo* cls = dot == std::string::npos ? nullptr : classes::Find(std::string_view(call).substr(0, dot));
+            if (!cls || !cls->FindOp(std::string_view(call).substr(dot + 1)))
+                log::Error("ads.json: /facade/onInitialized/{}: '{}' is no operation of a component class", i, call);
+        }
+    }
+}
+
 }  // namespace
 
 void CreateLongLivedManagers(World& world) {
@@ -53,6 +66,7 @@ void CreateLongLivedManagers(World& world, const adsdk::AdsContent& content, con
         facade->showGdprConsentDialog = content.facade.showGdprConsentDialog;
         facade->Init_RAM = content.facade.initRam;
         facade->adRequestCooldown = static_cast<float>(content.facade.adRequestCooldown);
+        CheckPostInitialisationList(content.facade.onInitialized);
         for (const adsdk::InitEntry& e : content.facade.onInitialized)
             facade->_onInitializedUnits.push_back({static_cast<float>(e.delay), e.calls});
 

@@ -78,7 +78,7 @@ TEST_F(FacadeTest, AFailingPostInitialisationCallDoesNotStopTheList) {
     content.facade.onInitialized.insert(content.facade.onInitialized.begin(),
                                         {0.0, {"NoSuchClass.Op", "Mediation_Banner_AdManager.NoSuchOp"}});
     BootLoaded();
-    EXPECT_TRUE(Logged("NoSuchClass.Op"));
+    EXPECT_EQ(LogCount("NoSuchClass.Op"), 2u);  // when the facade is made, and when it comes due
     EXPECT_TRUE(Logged("NoSuchOp"));
     EXPECT_TRUE(Ad(Slot::Rewarded).loaded);
 }
