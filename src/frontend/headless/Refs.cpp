@@ -122,9 +122,10 @@ size_t TokenEnd(std::string_view s, size_t pos, std::string_view stops) {
 // `.name` on an object: its first component with that field, else a pseudo-field.
 bool FieldOnObject(Cursor& cur, GameObject& o, std::string_view name) {
     for (Component* c : o.GetComponents<Component>()) {
-        if (const FieldInfo* f = c->Class().FindField(name)) {
-            cur.field = f->isStatic() ? f->bindStatic() : f->bind(c);
-            cur.fieldOwner = f->isStatic() ? nullptr : c;
+        if (auto f = ComponentField(*c, name)) {
+            const FieldInfo* fi = c->Class().FindField(name);
+            cur.field = std::move(f);
+            cur.fieldOwner = fi && fi->isStatic() ? nullptr : c;
             cur.object = nullptr;
             cur.component = nullptr;
             return true;

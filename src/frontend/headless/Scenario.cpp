@@ -363,7 +363,7 @@ class Interpreter {
         while (host_.realNow() + 1e-9 < target) Tick();
     }
     void Advance(double seconds) {
-        target_ = std::max(target_, host_.realNow()) + seconds;
+        target_ += seconds;
         AdvanceTo(target_);
     }
     // Returns once a game frame has run (the scene's first frame), unless the app is paused.
@@ -1015,6 +1015,10 @@ int RunScenarioText(std::string_view name, std::string_view text, const RunOptio
         out << name << ": error: the game cannot start: " << why << '\n';
         return kExitError;
     }
+    return RunScript(host, name, text, options, out);
+}
+
+int RunScript(GameHost& host, std::string_view name, std::string_view text, const RunOptions& options, std::ostream& out) {
     ApplyScenarioDefaults(host);
     Interpreter in(host, std::string(name), out, options);
     return in.Run(text);

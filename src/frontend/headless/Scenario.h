@@ -31,6 +31,9 @@ enum : int { kExitOk = 0, kExitFailed = 1, kExitError = 2 };
 // Runs a script's text in this process, against a fresh game. `name` is what messages call the
 // file. Output (failures, errors, `print`, the trace) goes to `out`.
 int RunScenarioText(std::string_view name, std::string_view text, const RunOptions& options, std::ostream& out);
+// Runs a script against a host the caller has installed (tests add their own scenes to it). The
+// scenario defaults are applied first; the host's seed and store are the caller's.
+int RunScript(GameHost& host, std::string_view name, std::string_view text, const RunOptions& options, std::ostream& out);
 // Reads and runs one file in this process.
 int RunScenarioFile(const std::string& file, const RunOptions& options, std::ostream& out);
 // Runs each file in a child process of its own (class-wide state starts fresh every time) and

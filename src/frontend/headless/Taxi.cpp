@@ -5,7 +5,10 @@
 
 namespace tg::sim {
 
-GameObject* FindTaxi(World& world) {
+namespace {
+TaxiFinder g_finder = nullptr;
+
+GameObject* DefaultFinder(World& world) {
     const ClassInfo* pc = classes::Find("PlayerController");
     if (!pc) return nullptr;
     if (pc->publishedInstance) {
@@ -18,6 +21,11 @@ GameObject* FindTaxi(World& world) {
     });
     return found;
 }
+}  // namespace
+
+void SetTaxiFinder(TaxiFinder finder) { g_finder = finder; }
+
+GameObject* FindTaxi(World& world) { return g_finder ? g_finder(world) : DefaultFinder(world); }
 
 Collider* TaxiCollider(GameObject* taxi) {
     if (!taxi) return nullptr;

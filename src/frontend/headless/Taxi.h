@@ -15,6 +15,10 @@ namespace tg::sim {
 // (the published `PlayerController.instance` first when it is set and active). Null when there is
 // none, e.g. outside "GamePlay".
 GameObject* FindTaxi(World& world);
+// Replaces how the taxi is found (tests with their own scenes; a level that knows better).
+// nullptr goes back to the rule above.
+using TaxiFinder = GameObject* (*)(World&);
+void SetTaxiFinder(TaxiFinder finder);
 // The taxi's own solid collider: the first non-trigger collider on the taxi object, else the
 // first one below it (inactive children included, so a switched-off collider is still found).
 Collider* TaxiCollider(GameObject* taxi);
