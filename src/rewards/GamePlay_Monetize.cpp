@@ -236,9 +236,10 @@ void GamePlay_Monetize::Spawn_VehicleOnFail() {
     SetKinematic(SelectedCar(), false);
     gameplay::PlayerController* pc = gameplay::PlayerController::instance.get();
     if (pc) {
-        CallOp(pc, "Reset_Vehicle");
+        pc->Reset_Vehicle();
         if (GameObject* water = pc->_WaterCollider.get())
-            if (BoxCollider* box = water->GetComponent<BoxCollider>()) box->SetEnabled(true);
+            for (BoxCollider* box : water->GetComponents<BoxCollider>())
+                if (box->isTrigger) box->SetEnabled(true);
     }
     if (gameplay::Player_Extras* x = gameplay::Player_Extras::Instance.get()) SetActive(x->LevelFail, false);
     if (gameplay::GameController* gc = gameplay::GameController::instance.get()) {
@@ -270,7 +271,7 @@ void GamePlay_Monetize::GamePlayRewarded_Txt() { SetActive(gamePlayReward_txt, f
 
 void GamePlay_Monetize::Spawn_VehicleGamePlayBtn() {
     RestartPacer();
-    CallOp(gameplay::PlayerController::instance.get(), "WaterTrig_Delay");
+    if (gameplay::PlayerController* pc = gameplay::PlayerController::instance.get()) StartRoutine(pc->WaterTrig_Delay());
 }
 
 void GamePlay_Monetize::Spawn_VehicleGamePlayAD() { Invoke("Spawn_VehicleGamePlayAdDelay", 0.7f); }

@@ -79,7 +79,7 @@ Routine LevelCompleteReward::Count(int amount, int mode) {
     SetText(totalCoinsText, std::to_string(tottalCoins));
     if (AudioSource* a = coinAudioSource.get()) a->Stop();
     co_await WaitSeconds(mode == 1 ? 2 : 1);
-    CallOp(gameplay::PlayerController::instance.get(), "WaitForLevelComplete");
+    if (gameplay::PlayerController* pc = gameplay::PlayerController::instance.get()) pc->WaitForLevelComplete();
     Prefs::SetInt(keys::TotalCash, tottalCoins);
     StopAllRoutines();
 }

@@ -26,9 +26,3 @@ int StoredIndexLookup(const std::vector<int>& table, int index, std::string_view
 }
 
 }  // namespace tg::rewards
-
-namespace tg::rewards {
-void CallOp(Component* target, std::string_view op) {
-    if (target) target->Class().CallByName(target, op, Arg::None());
-}
-}  // namespace tg::rewards

@@ -38,8 +38,3 @@ std::string RoundHalfEven(float value);
 int StoredIndexLookup(const std::vector<int>& table, int index, std::string_view key, std::string_view table_name);
 
 }  // namespace tg::rewards
-
-namespace tg::rewards {
-// Calls a registered operation of `target` by name (one log line when it has none).
-void CallOp(Component* target, std::string_view op);
-}  // namespace tg::rewards
