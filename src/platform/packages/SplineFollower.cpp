@@ -19,6 +19,21 @@ CatmullRomPath::CatmullRomPath(std::vector<Vec3> pts, bool isClosed) : points_(s
     if (closed_ && points_.size() > 1 && glm::length(points_.front() - points_.back()) < 1e-4f) points_.pop_back();
     const size_t n = segments();
     if (n == 0) return;
+    // Each segment of a centripetal Catmull-Rom curve is a cubic: keep it in Hermite-expanded form.
+    cubic_.resize(n);
+    for (size_t seg = 0; seg < n; ++seg) {
+        const long i = static_cast<long>(seg);
+        const Vec3 p0 = Control(i - 1), p1 = Control(i), p2 = Control(i + 1), p3 = Control(i + 2);
+        auto knot = [](const Vec3& a, const Vec3& b) { return std::max(std::sqrt(glm::length(b - a)), 1e-4f); };
+        const float d0 = knot(p0, p1), d1 = knot(p1, p2), d2 = knot(p2, p3);
+        Vec3 m1 = ((p1 - p0) / d0 - (p2 - p0) / (d0 + d1) + (p2 - p1) / d1) * d1;
+        Vec3 m2 = ((p2 - p1) / d1 - (p3 - p1) / (d1 + d2) + (p3 - p2) / d2) * d1;
+        Cubic& c = cubic_[seg];
+        c.a = p1;
+        c.b = m1;
+        c.c = (p2 - p1) * 3.0f - m1 * 2.0f - m2;
+        c.d = (p1 - p2) * 2.0f + m1 + m2;
+    }
     cumulative_.push_back(0);
     sampleSegment_.push_back(0);
     sampleU_.push_back(0);
@@ -52,16 +67,13 @@ Vec3 CatmullRomPath::Control(long i) const {
 }
 
 Vec3 CatmullRomPath::Eval(size_t segment, float u) const {
-    const long i = static_cast<long>(segment);
-    const Vec3 p0 = Control(i - 1), p1 = Control(i), p2 = Control(i + 1), p3 = Control(i + 2);
-    // Barry-Goldman with knots spaced by the square root of the chord lengths (centripetal).
-    auto knot = [](const Vec3& a, const Vec3& b) { return std::max(std::sqrt(glm::length(b - a)), 1e-4f); };
-    const float t0 = 0, t1 = t0 + knot(p0, p1), t2 = t1 + knot(p1, p2), t3 = t2 + knot(p2, p3);
-    const float t = t1 + (t2 - t1) * u;
-    auto mix = [](const Vec3& a, const Vec3& b, float ta, float tb, float tt) { return (a * (tb - tt) + b * (tt - ta)) / (tb - ta); };
-    Vec3 a1 = mix(p0, p1, t0, t1, t), a2 = mix(p1, p2, t1, t2, t), a3 = mix(p2, p3, t2, t3, t);
-    Vec3 b1 = mix(a1, a2, t0, t2, t), b2 = mix(a2, a3, t1, t3, t);
-    return mix(b1, b2, t1, t2, t);
+    const Cubic& c = cubic_[segment];
+    return ((c.d * u + c.c) * u + c.b) * u + c.a;
+}
+
+Vec3 CatmullRomPath::Derivative(size_t segment, float u) const {
+    const Cubic& c = cubic_[segment];
+    return (c.d * (3.0f * u) + c.c * 2.0f) * u + c.b;
 }
 
 float CatmullRomPath::Wrap(float d) const {
@@ -86,16 +98,13 @@ void CatmullRomPath::Locate(float d, size_t& segment, float& u) const {
     float u0 = sampleSegment_[k] == segment ? sampleU_[k] : 0.0f;
     const float u1 = sampleU_[k + 1];
     u = u0 + (u1 - u0) * f;
-    // The curve's speed in u is not even inside a sample: two Newton steps on the chord length.
+    // The curve's speed in u is not even inside a sample: Newton steps on the chord length.
     const Vec3 start = Eval(segment, u0);
     const float want = d - cumulative_[k];
     for (int step = 0; step < 2; ++step) {
-        const float h = (u1 - u0) * 0.01f;
-        Vec3 p = Eval(segment, u);
-        float speed = glm::length(Eval(segment, std::min(u + h, 1.0f)) - Eval(segment, std::max(u - h, 0.0f))) /
-                      (std::min(u + h, 1.0f) - std::max(u - h, 0.0f));
+        float speed = glm::length(Derivative(segment, u));
         if (speed < 1e-6f) break;
-        u = std::clamp(u + (want - glm::length(p - start)) / speed, u0, u1);
+        u = std::clamp(u + (want - glm::length(Eval(segment, u) - start)) / speed, u0, u1);
     }
 }
 
@@ -109,17 +118,28 @@ Vec3 CatmullRomPath::PositionAt(float d) const {
 }
 
 Vec3 CatmullRomPath::TangentAt(float d) const {
-    const float len = length();
-    if (len <= 0) return {0, 0, 1};
-    const float h = std::min(0.05f, len * 0.01f);
-    float a = d - h, b = d + h;
-    if (!closed_) {
-        a = std::clamp(a, 0.0f, len);
-        b = std::clamp(b, 0.0f, len);
-    }
-    Vec3 t = PositionAt(b) - PositionAt(a);
+    if (cumulative_.size() < 2) return {0, 0, 1};
+    size_t seg;
+    float u;
+    Locate(d, seg, u);
+    Vec3 t = Derivative(seg, u);
     float l = glm::length(t);
     return l > 1e-6f ? t / l : Vec3(0, 0, 1);
+}
+
+void CatmullRomPath::PoseAt(float d, Vec3& position, Vec3& tangent) const {
+    if (cumulative_.size() < 2) {
+        position = points_.empty() ? Vec3(0) : points_[0];
+        tangent = {0, 0, 1};
+        return;
+    }
+    size_t seg;
+    float u;
+    Locate(d, seg, u);
+    position = Eval(seg, u);
+    Vec3 t = Derivative(seg, u);
+    float l = glm::length(t);
+    tangent = l > 1e-6f ? t / l : Vec3(0, 0, 1);
 }
 
 float CatmullRomPath::NearestDistance(const Vec3& p) const {
@@ -199,9 +219,11 @@ void SplineFollower::FixedUpdate() {
 void SplineFollower::Place() {
     if (path_.points().empty()) return;
     Transform& t = transform();
-    t.SetPosition(path_.PositionAt(distance) + Vec3(0, heightOffset, 0));
+    Vec3 pos, dir;
+    path_.PoseAt(distance, pos, dir);
+    t.SetPosition(pos + Vec3(0, heightOffset, 0));
     if (!faceAlongPath) return;
-    Vec3 dir = path_.TangentAt(distance) * static_cast<float>(direction);
+    dir *= static_cast<float>(direction);
     if (!followSlope) dir.y = 0;
     if (glm::length(dir) < 1e-4f) return;
     t.SetRotation(glm::quatLookAtLH(glm::normalize(dir), Vec3(0, 1, 0)));

@@ -23,6 +23,8 @@ class CatmullRomPath {
     // Arc length positions: wrapped on a closed path, clamped on an open one.
     Vec3 PositionAt(float distance) const;
     Vec3 TangentAt(float distance) const;  // unit; (0, 0, 1) on a path without length
+    // Both at once, for a follower's step.
+    void PoseAt(float distance, Vec3& position, Vec3& tangent) const;
     // The arc length of the point of the curve nearest to p.
     float NearestDistance(const Vec3& p) const;
 
@@ -31,12 +33,17 @@ class CatmullRomPath {
     static constexpr int kMinSamples = 8, kMaxSamples = 256;  // per segment
     size_t segments() const;
     Vec3 Eval(size_t segment, float u) const;
+    Vec3 Derivative(size_t segment, float u) const;  // d/du
     Vec3 Control(long i) const;  // with mirrored phantom points past the ends of an open path
     float Wrap(float distance) const;
     void Locate(float distance, size_t& segment, float& u) const;
 
+    struct Cubic {
+        Vec3 a, b, c, d;  // a + b u + c u² + d u³ over u in 0..1
+    };
     std::vector<Vec3> points_;
     bool closed_ = false;
+    std::vector<Cubic> cubic_;
     std::vector<float> cumulative_;  // arc length at sample k of the whole curve
     std::vector<uint32_t> sampleSegment_;
     std::vector<float> sampleU_;

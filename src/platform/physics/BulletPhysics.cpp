@@ -269,6 +269,7 @@ void Impl::CreateWorld() {
     config = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
+    broadphase->m_deferedcollide = true;  // one tree-against-tree pass a step instead of a query per moved proxy
     ghostCallback = std::make_unique<btGhostPairCallback>();
     broadphase->getOverlappingPairCache()->setInternalGhostPairCallback(ghostCallback.get());
     filter = std::make_unique<Filter>();
@@ -454,6 +455,12 @@ void Impl::RemoveCollider(uint32_t slot) {
 }
 
 void Impl::SyncColliders() {
+    // Which body a collider belongs to, and where a body's part sits on it, change only when the
+    // hierarchy or the set of bodies changes: checked for every collider when a Rigidbody comes or
+    // goes, otherwise for each one every kRecheckSteps steps.
+    const auto& rbs = physics_registry::Rigidbodies();
+    const bool bodiesChanged = rbs != lastRigidbodies;
+    if (bodiesChanged) lastRigidbodies = rbs;
     for (Collider* c : physics_registry::Colliders()) {
         GameObject* go = c->gameObject();
         if (!go || go->world().physics() != owner) continue;
@@ -463,9 +470,18 @@ void Impl::SyncColliders() {
             if (slot) RemoveCollider(slot);
             continue;
         }
+        const bool recheck = !slot || bodiesChanged || (slot + steps) % kRecheckSteps == 0;
+        if (!recheck && colliders[slot].body != 0) {
+            // A body's part between checks: only its own shape settings can have changed.
+            ColliderRec& r = colliders[slot];
+            ShapeSig sig = SigOf(*c, r.sig.scale);
+            if (sig == r.sig) continue;
+        }
         Pose pose = WorldPose(*go);
         ShapeSig sig = SigOf(*c, pose.scale);
-        BodyRec* body = BodyOf(c->attachedRigidbody());
+        BodyRec* body = nullptr;
+        if (recheck) body = BodyOf(c->attachedRigidbody());
+        else if (uint32_t b = colliders[slot].body; b != 0 && b < bodies.size() && bodies[b].live) body = &bodies[b];
         uint32_t bodySlot = body ? static_cast<uint32_t>(body - bodies.data()) : 0;
         if (slot) {
             ColliderRec& r = colliders[slot];
@@ -575,6 +591,14 @@ void Impl::RebuildBody(uint32_t slot) {
     b.angularDrag = rb->angularDrag;
     b.freezeRotation = rb->freezeRotation;
     if (b.compound) graveyard.push_back(std::move(b.compound));
+    // Parts sit where their objects are now (the centre of mass may have moved).
+    const btTransform toBody = BodyFrame(b).inverse();
+    auto place = [&](uint32_t c) {
+        ColliderRec& r = colliders[c];
+        if (Collider* col = r.ref.get()) r.localToBody = toBody * ColliderFrame(WorldPose(*col->gameObject()), col->center);
+    };
+    for (uint32_t c : b.children) place(c);
+    for (uint32_t c : b.triggers) place(c);
     btCollisionShape* shape = b.placeholder.get();
     if (!b.children.empty()) {
         b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.children.size()));

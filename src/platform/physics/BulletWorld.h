@@ -190,7 +190,8 @@ struct Impl {
     std::vector<VehicleRec> vehicles;
     std::vector<std::unique_ptr<btCollisionShape>> graveyard;  // shapes freed once compounds are rebuilt
     std::vector<Pair> pairs, current;
-    std::vector<const Rigidbody*> lastRigidbodies;
+    std::vector<Rigidbody*> lastRigidbodies;
+    static constexpr uint64_t kRecheckSteps = 16;
     uint64_t steps = 0;
 };
 
