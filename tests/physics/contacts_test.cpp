@@ -194,6 +194,26 @@ TEST_F(Contacts, DestroyedAndDisabledCollidersLeaveTheWorld) {
     EXPECT_EQ(bullet.stats().bodies, 0);
 }
 
+TEST_F(Contacts, HierarchyChangesReachTheBodies) {
+    Ground();
+    GameObject* crate = Box("Crate", {0, 3, 0}, {1, 1, 1});
+    Frames(2);
+    EXPECT_EQ(bullet.stats().staticObjects, 2);
+    // A Rigidbody added to a static collider's object makes a body of it at the next step.
+    Body(crate, false, 5);
+    Frames(1);
+    EXPECT_EQ(bullet.stats().bodies, 1);
+    EXPECT_EQ(bullet.stats().staticObjects, 1);
+    // A collider created under a moving body joins it.
+    Frames(10);
+    GameObject* lid = Box("Lid", {0, 0.6f, 0}, {1, 0.2f, 1}, crate);
+    Frames(1);
+    EXPECT_EQ(bullet.stats().staticObjects, 1);
+    Seconds(2);
+    EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.05f);
+    EXPECT_NEAR(lid->transform().position().y, 1.1f, 0.05f);
+}
+
 TEST_F(Contacts, SceneLoadRebuildsTheWorldCleanly) {
     int built = 0;
     auto city = [&](World& w) {
