@@ -689,8 +689,9 @@ void GameController::PlaySongs() {
         AudioSource* a = audioSources[static_cast<size_t>(i)].get();
         if (!a) continue;
         const bool on = i == musicNo;
-        // Enabling a play-on-awake source starts it, as re-enabling one does on the phone.
-        if (on && !a->enabled() && a->playOnAwake) a->Play();
+        // A disabled source is silent; the track that is switched on starts playing.
+        if (on && !a->enabled()) a->Play();
+        if (!on) a->Stop();
         a->SetEnabled(on);
     }
 }
