@@ -9,6 +9,7 @@
 #include "gameplay/TaxiCollussion.h"
 #include "gameplay/LevelMarkers.h"
 #include "gameplay/OlderLayout.h"
+#include "gameplay/Traffic.h"
 
 namespace tg::gameplay {
 void RegisterClasses() {
@@ -20,6 +21,11 @@ void RegisterClasses() {
     (void)Player_Extras::StaticClass();
     (void)ParkingInOutChecker::StaticClass();
     (void)TaxiCollussion::StaticClass();
+    (void)stoptraffic::StaticClass();
+    (void)TrafficController::StaticClass();
+    (void)OnHit::StaticClass();
+    (void)publicstop::StaticClass();
+    (void)HumanAnim::StaticClass();
     (void)parkingcheck::StaticClass();
     (void)EngineOnAlert::StaticClass();
     (void)distance::StaticClass();

@@ -37,6 +37,7 @@
 #include "rewards/Show_GamePlayInterstitialAD.h"
 #include "rewards/XmultiScript.h"
 #include "scenes/Content.h"
+#include "scenes/GamePlayTraffic.h"
 #include "scenes/GamePlayRewards.h"
 #include "state/Loading.h"
 
@@ -290,80 +291,8 @@ GameObject* BuildEnvironmentProps(World& w, GameObject* parent) {
 }
 
 // =============================================================================================
-// 4. Traffic and pedestrians
+// 4. Traffic and pedestrians: scenes/GamePlayTraffic.cpp
 // =============================================================================================
-
-// `count` movers spread evenly along a path: each follows it from its own starting distance.
-std::vector<float> Spread(const content::Path& path, int count) {
-    std::vector<float> out;
-    if (path.points.size() < 2 || count <= 0) return out;
-    const float length = CatmullRomPath(path.points, path.closed).length();
-    for (int k = 0; k < count; ++k) out.push_back(length * (static_cast<float>(k) + 0.5f) / static_cast<float>(count));
-    return out;
-}
-
-void Follow(GameObject* mover, const content::Path& path, float from) {
-    auto* f = mover->AddComponent<SplineFollower>();
-    f->points = path.points;
-    f->closed = path.closed;
-    f->speed = path.speed;
-    f->distance = from;
-    mover->transform().SetPosition(CatmullRomPath(path.points, path.closed).PositionAt(from));
-}
-
-// Something in front of a car or pedestrian holds it (the trigger is the stop sensor).
-void FrontSensor(World& w, GameObject* mover, float ahead, const Vec3& size) {
-    GameObject* s = Obj(w, "FrontTrigger", mover);
-    s->transform().localPosition = Vec3(0, 0, ahead);
-    Box(s, size, Vec3(0, size.y / 2, 0), true);
-}
-
-GameObject* BuildTraffic(World& w, const Content& c) {
-    GameObject* root = Obj(w, "Traffic", nullptr);
-    const Color paints[] = {Rgb(0.75f, 0.1f, 0.1f), Rgb(0.15f, 0.3f, 0.7f), Rgb(0.85f, 0.85f, 0.85f), Rgb(0.1f, 0.5f, 0.3f),
-                            Rgb(0.2f, 0.2f, 0.22f)};
-    int n = 0;
-    for (size_t p = 0; p < c.city.traffic.size(); ++p) {
-        for (float from : Spread(c.city.traffic[p], 3)) {
-            GameObject* car = Obj(w, "TrafficCar_" + std::to_string(++n), root);
-            Follow(car, c.city.traffic[p], from);
-            car->tag = "trafic";
-            auto* rb = car->AddComponent<Rigidbody>();
-            rb->isKinematic = true;
-            rb->mass = 1300;
-            Box(car, Vec3(1.9f, 1.5f, 4.4f), Vec3(0, 0.95f, 0));
-            const Color& paint = paints[static_cast<size_t>(n) % std::size(paints)];
-            Part(w, "Body", car, "cube", Vec3(0, 0.75f, 0), Vec3(1.9f, 0.8f, 4.4f), paint);
-            Part(w, "Cabin", car, "cube", Vec3(0, 1.45f, -0.2f), Vec3(1.7f, 0.6f, 2.3f), Rgb(0.15f, 0.18f, 0.22f));
-            for (int wi = 0; wi < 4; ++wi) {
-                const float x = (wi % 2 == 0 ? -1.0f : 1.0f) * 0.85f, z = (wi < 2 ? 1.0f : -1.0f) * 1.35f;
-                Part(w, "Wheel_" + std::to_string(wi), car, "wheel", Vec3(x, 0.36f, z), Vec3(0.26f, 0.72f, 0.72f),
-                     Rgb(0.08f, 0.08f, 0.08f));
-            }
-            FrontSensor(w, car, 4.5f, Vec3(2.2f, 1.6f, 4.0f));
-        }
-    }
-    n = 0;
-    for (size_t p = 0; p < c.city.pedestrians.size(); ++p) {
-        for (float from : Spread(c.city.pedestrians[p], 2)) {
-            ++n;
-            GameObject* ped = Obj(w, "Pedestrian_" + std::to_string(n), root);
-            Follow(ped, c.city.pedestrians[p], from);
-            ped->tag = n % 3 == 0 ? "Human" : "public";
-            auto* rb = ped->AddComponent<Rigidbody>();
-            rb->isKinematic = true;
-            rb->mass = 70;
-            auto* cap = ped->AddComponent<CapsuleCollider>();
-            cap->radius = 0.3f;
-            cap->height = 1.75f;
-            cap->center = Vec3(0, 0.875f, 0);
-            Part(w, "Body", ped, "capsule", Vec3(0, 0.875f, 0), Vec3(0.55f, 1.75f, 0.55f),
-                 Rgb(0.3f + 0.1f * static_cast<float>(n % 5), 0.35f, 0.6f - 0.08f * static_cast<float>(n % 4)));
-            FrontSensor(w, ped, 1.2f, Vec3(0.9f, 1.8f, 1.4f));
-        }
-    }
-    return root;
-}
 
 // =============================================================================================
 // 5. The player taxis
@@ -622,7 +551,7 @@ void BuildGamePlay(World& w) {
 
     // ---- world ------------------------------------------------------------------------------
     BuildCity(w, c);
-    BuildTraffic(w, c);
+    BuildGamePlayTraffic(w, c);
     BuildWaterTriggers(w, c);
 
     GameObject* light = Obj(w, "Directional Light", nullptr);
@@ -653,6 +582,7 @@ void BuildGamePlay(World& w) {
     gc->trainigMode_Levels = training.levels;
     gc->carrierMode__Levels = career.levels;
     gc->timeTrail__Levels = timeTrial.levels;
+    FitCheckpointFades(w);
 
     GameObject* destinations = Obj(w, "TrainingDestinations", nullptr);
     for (size_t i = 0; i < c.levels.training.size(); ++i) {

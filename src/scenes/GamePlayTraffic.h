@@ -1,0 +1,27 @@
+// The level's traffic cars and pedestrians, built from the city's paths, and the small scene
+// components the level markers need.
+#pragma once
+
+namespace tg {
+class World;
+class GameObject;
+}  // namespace tg
+namespace tg::content {
+struct Content;
+}
+
+namespace tg::scenes {
+
+// Every traffic car and pedestrian under one group "Traffic", moving along the city's paths,
+// each with its front stop sensor; the group's low-memory switch beside it. Returns the group.
+GameObject* BuildGamePlayTraffic(World& w, const content::Content& c);
+
+// Gives the particles under every checkpoint (objects tagged "CheckPoint") their fade, switched
+// off until the taxi passes the checkpoint.
+void FitCheckpointFades(World& w);
+
+// How many movers each path carries (the benchmark and the tests count on the same numbers).
+int TrafficCarsOnPath(float pathLength);
+inline constexpr int kPedestriansPerPath = 3;
+
+}  // namespace tg::scenes
