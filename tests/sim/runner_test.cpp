@@ -131,6 +131,11 @@ TEST(Runner, Time) {
                            "advance 0.2\nexpect field Probe.count == 1\nexpect invoking Probe.Bump false", 0, ""},
         {"negative advance", "advance -1", 2, "must not be negative"},
         {"zero dt", "dt 0", 2, "above 0"},
+        {"a full-screen ad is the background",
+         "scene Fixture\nadvance 4\nexpect ad interstitial loaded\ncall Mediation_AdsManager.show_intersetial_ad\n"
+         "expect ad interstitial visible\nexpect field Probe.pauses == 1\nexpect field Probe.frames == 241\nadvance 4.9\n"
+         "expect field Probe.frames == 241\nexpect field Probe.resumes == 0\nadvance 0.2\nexpect field Probe.resumes == 1\n"
+         "expect field Probe.frames > 241\nexpect ad interstitial hidden", 0, ""},
         {"app pause stops the frames", "scene Fixture\napp pause\nexpect field Probe.pauses == 1\nframes 30\nexpect field Probe.frames == 1\n"
                                        "app resume\nexpect field Probe.resumes == 1\nframes 1\nexpect field Probe.frames == 2", 0, ""},
     });

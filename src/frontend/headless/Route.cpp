@@ -2,22 +2,50 @@
 
 #include "platform/engine/PhysicsModel.h"
 #include "platform/engine/World.h"
+#include "platform/packages/Minimap.h"
 
 #include <cmath>
 
 namespace tg::sim {
+namespace {
 
-std::vector<Vec3> PlanRoute(World&, const Vec3& from, const Vec3& to) { return {from, to}; }
+// The level's minimap route drawer: the one that knows the roads (and is drawing, when several do).
+MinimapRoute* LevelRoute(World& world) {
+    MinimapRoute* best = nullptr;
+    for (MinimapRoute* r : world.FindObjectsOfType<MinimapRoute>(true)) {
+        if (!r->roads) continue;
+        if (!best || (r->drawing && !best->drawing)) best = r;
+    }
+    return best;
+}
+
+float Flat(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+}  // namespace
+
+std::vector<Vec3> PlanRoute(World& world, const Vec3& from, const Vec3& to) {
+    if (MinimapRoute* r = LevelRoute(world)) {
+        RoadGraph::Route route = r->roads->FindRoute(from, to);
+        if (route.found && !route.points.empty()) {
+            for (Vec3& p : route.points) p.y = 0;
+            return route.points;
+        }
+    }
+    return {from, to};
+}
 
 GameObject* CurrentDestination(World& world, const Vec3& from) {
+    // Near the minimap's destination when the level draws one, else near the taxi.
+    Vec3 near = from;
+    if (MinimapRoute* r = LevelRoute(world); r && r->drawing && r->destination && r->destination->activeInHierarchy())
+        near = r->destination->transform().position();
     GameObject* best = nullptr;
     float bestDist = 0;
     world.ForEachObject([&](GameObject& o) {
         if (o.destroyed() || !o.activeInHierarchy() || o.tag != "park_collider") return;
         for (Collider* c : o.GetComponents<Collider>()) {
             if (!c->isTrigger || !c->enabled()) continue;
-            Vec3 p = o.transform().position();
-            float d = std::hypot(p.x - from.x, p.z - from.z);
+            float d = Flat(o.transform().position(), near);
             if (!best || d < bestDist) {
                 best = &o;
                 bestDist = d;

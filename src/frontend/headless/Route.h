@@ -11,12 +11,13 @@ class GameObject;
 
 namespace tg::sim {
 
-// The route from `from` to `to` along the roads of the loaded level when it has a road network,
-// else the straight line. Points are on the ground (y = 0), first near `from`, last at `to`.
+// The route from `from` to `to` along the roads (the level's minimap road network, on the
+// right-hand lane) when the level has one, else the straight line. Points are on the ground (y = 0), first near `from`, last at `to`.
 std::vector<Vec3> PlanRoute(World& world, const Vec3& from, const Vec3& to);
 
-// Where the level wants the taxi now: the nearest active, enabled trigger tagged "park_collider"
-// (the level shows only the zone of the job's current step); null when there is none.
+// Where the level wants the taxi now: the active, enabled trigger tagged "park_collider" nearest
+// to the minimap route's destination (nearest to `from` when the level draws no route); the level
+// shows only the zone of the job's current step. Null when there is none.
 GameObject* CurrentDestination(World& world, const Vec3& from);
 
 }  // namespace tg::sim
