@@ -107,6 +107,7 @@ void All_AdsManager::Start() {
     // Texture limit 2 = quarter resolution, 1 = half; shadow quality 0 = none, 1 = hard only.
     const int memory = Device::systemMemorySize();
     Device::State().textureQuality = memory <= 2047 ? 2 : 1;
+    Device::State().pixelLightCount = 0;
     Device::State().shadowQuality = memory > 4096 ? 1 : 0;
 
     AnalyticsInitilization();

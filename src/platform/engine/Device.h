@@ -19,8 +19,9 @@ struct DeviceState {
     bool quitRequested = false;
     bool screenAwake = false;
     bool multiTouch = true;
-    int textureQuality = 0;
-    int shadowQuality = 2;
+    int textureQuality = 0;   // mipmap limit: 0 full, 1 half, 2 quarter resolution
+    int shadowQuality = 2;    // 0 none, 1 hard only, 2 hard and soft
+    int pixelLightCount = 4;  // lights drawn per pixel
     std::vector<std::string> openedUrls;
     // The front end sets this to really open a URL (the desktop starts the browser without a shell).
     void (*urlOpener)(const std::string&) = nullptr;
