@@ -150,3 +150,48 @@ TEST_F(SimBinary, OptionsHelpVersionTrace) {
 }
 
 }  // namespace
+
+namespace {
+
+// The bot plays the first level of each mode from the menu's hand-over to the final panel.
+struct PlayCase {
+    const char* mode;
+    const char* started;    // events the level must have logged
+    const char* completed;
+};
+
+class SimPlay : public ::testing::TestWithParam<PlayCase> {};
+
+TEST_P(SimPlay, WinsTheFirstLevel) {
+    const PlayCase& c = GetParam();
+    SimRun r = Sim(std::string("play --mode ") + c.mode + " --level 1");
+    EXPECT_EQ(r.code, 0) << r.out;
+    size_t last = r.out.rfind("result: ");
+    ASSERT_NE(last, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.compare(last, 12, "result: won "), 0) << r.out.substr(last);
+    EXPECT_EQ(r.out.back(), '\n');
+    EXPECT_NE(r.out.find("coins: "), std::string::npos);
+    if (*c.started) {
+        EXPECT_NE(r.out.find(c.started), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(c.completed), std::string::npos) << r.out;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachMode, SimPlay,
+                         ::testing::Values(PlayCase{"training", "trainingmode_lvl_1_started\n", "trainingmode_lvl_1_completed\n"},
+                                           PlayCase{"career", "careermode_lvl_1_started\n", "careermode_lvl_1_completed\n"},
+                                           PlayCase{"timetrial", "timetrailmode_lvl_1_started\n", "timetrailmode_lvl_1_completed\n"},
+                                           PlayCase{"free", "", ""}),
+                         [](const ::testing::TestParamInfo<PlayCase>& i) { return std::string(i.param.mode); });
+
+TEST(SimPlayRuns, AreRepeatableAndCheckTheirOptions) {
+    SimRun a = Sim("play --mode training --level 2 --seed 3");
+    SimRun b = Sim("play --mode training --level 2 --seed 3");
+    EXPECT_EQ(a.code, 0) << a.out;
+    EXPECT_EQ(a.out, b.out);
+    EXPECT_EQ(Sim("play --mode training --level 6").code, 2);
+    EXPECT_EQ(Sim("play --mode career --level 1 --car 10").code, 2);
+    EXPECT_EQ(Sim("play --mode racing --level 1").code, 2);
+}
+
+}  // namespace
