@@ -60,6 +60,19 @@ TEST(RoadGraph, ShortestRoutesOnAGrid) {
     }
 }
 
+TEST(RoadGraph, OfEquallyShortRoutesTakesTheOneWithFewestTurns) {
+    RoadGraph g = Grid();
+    RoadGraph::Route r = g.FindRoute(At(0, 0), At(300, 100), false);
+    ASSERT_TRUE(r.found);
+    EXPECT_NEAR(r.length, 400, 0.01f);
+    int turns = 0;
+    for (size_t i = 1; i + 1 < r.points.size(); ++i) {
+        Vec3 a = glm::normalize(r.points[i] - r.points[i - 1]), b = glm::normalize(r.points[i + 1] - r.points[i]);
+        turns += glm::dot(a, b) < 0.9f ? 1 : 0;
+    }
+    EXPECT_EQ(turns, 1);
+}
+
 TEST(RoadGraph, KeepsToTheRightHandLane) {
     RoadGraph g = Grid();
     // Heading +x along the bottom row: the right-hand lane is on the -z side, a quarter width off.

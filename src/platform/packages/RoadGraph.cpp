@@ -11,6 +11,8 @@
 namespace tg {
 
 namespace {
+constexpr float kTurnCost = 1.0f;     // m a turn is worth: breaks ties, never a real detour
+constexpr float kUTurnCost = 200.0f;  // m: a U-turn at a junction is the last resort
 Vec2 Flat(const Vec3& p) { return {p.x, p.z}; }
 // The engine's right of a heading in the ground plane: +x when facing +z.
 Vec2 RightOf(Vec2 d) { return {d.y, -d.x}; }
@@ -71,55 +73,78 @@ RoadGraph::Route RoadGraph::FindRoute(const Vec3& from, const Vec3& to, bool rig
     Route route;
     if (edges_.empty()) return route;
     const Location s = Nearest(from), g = Nearest(to);
-    const int n = static_cast<int>(nodes_.size());
-    const int S = n, G = n + 1;
-    auto pos = [&](int v) -> Vec2 { return v < n ? nodes_[static_cast<size_t>(v)].xz : v == S ? Flat(s.point) : Flat(g.point); };
     const Edge& es = edges_[static_cast<size_t>(s.edge)];
     const Edge& eg = edges_[static_cast<size_t>(g.edge)];
 
-    // A* over the junctions plus the start and goal points on their streets.
-    std::vector<float> cost(static_cast<size_t>(n + 2), std::numeric_limits<float>::infinity());
-    std::vector<int> prev(static_cast<size_t>(n + 2), -1), via(static_cast<size_t>(n + 2), -1);
+    // A* over arrivals: state 2e is "at edge e's second node, having come along it from its first",
+    // 2e + 1 the other way; then the start and the goal points. Each turn costs a little, so of routes
+    // equally short the one with fewer turns wins (no staircases across a grid).
+    const int E = static_cast<int>(edges_.size());
+    const int S = 2 * E, G = 2 * E + 1;
+    auto arrival = [&](int st) { const Edge& e = edges_[static_cast<size_t>(st / 2)]; return st % 2 == 0 ? e.b : e.a; };
+    auto heading = [&](int st) {
+        const Edge& e = edges_[static_cast<size_t>(st / 2)];
+        Vec2 d = nodes_[static_cast<size_t>(e.b)].xz - nodes_[static_cast<size_t>(e.a)].xz;
+        if (st % 2 == 1) d = -d;
+        float l = glm::length(d);
+        return l > 0 ? d / l : Vec2(0);
+    };
+    auto place = [&](int st) -> Vec2 {
+        return st == S ? Flat(s.point) : st == G ? Flat(g.point) : nodes_[static_cast<size_t>(arrival(st))].xz;
+    };
+    auto turn = [](Vec2 in, Vec2 out) { return glm::dot(in, out) < 0.9f ? kTurnCost : 0.0f; };
+    std::vector<float> cost(static_cast<size_t>(2 * E + 2), std::numeric_limits<float>::infinity());
+    std::vector<int> prev(static_cast<size_t>(2 * E + 2), -1);
     using Item = std::pair<float, int>;
     std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
     const Vec2 goal = Flat(g.point);
-    auto relax = [&](int from_, int v, float c, int edge) {
+    auto relax = [&](int from_, int to_, float c) {
         float nc = cost[static_cast<size_t>(from_)] + c;
-        if (nc >= cost[static_cast<size_t>(v)]) return;
-        cost[static_cast<size_t>(v)] = nc;
-        prev[static_cast<size_t>(v)] = from_;
-        via[static_cast<size_t>(v)] = edge;
-        open.push({nc + glm::length(pos(v) - goal), v});
+        if (nc >= cost[static_cast<size_t>(to_)]) return;
+        cost[static_cast<size_t>(to_)] = nc;
+        prev[static_cast<size_t>(to_)] = from_;
+        open.push({nc + glm::length(place(to_) - goal), to_});
+    };
+    // Which way a state runs along the goal's street when it leaves node v for the goal point.
+    auto toGoal = [&](int from_, int v, Vec2 in) {
+        Vec2 out = Flat(g.point) - nodes_[static_cast<size_t>(v)].xz;
+        float l = glm::length(out);
+        relax(from_, G, (v == eg.a ? g.t : 1 - g.t) * eg.length + (l > 1e-3f ? turn(in, out / l) : 0.0f));
     };
     cost[static_cast<size_t>(S)] = 0;
-    open.push({glm::length(pos(S) - goal), S});
+    open.push({glm::length(place(S) - goal), S});
     while (!open.empty()) {
-        auto [f, v] = open.top();
+        auto [f, st] = open.top();
         open.pop();
-        if (v == G) break;
-        if (f - glm::length(pos(v) - goal) > cost[static_cast<size_t>(v)] + 1e-3f) continue;  // stale entry
-        if (v == S) {
-            relax(S, es.a, s.t * es.length, s.edge);
-            relax(S, es.b, (1 - s.t) * es.length, s.edge);
-            if (s.edge == g.edge) relax(S, G, std::fabs(s.t - g.t) * es.length, s.edge);
+        if (st == G) break;
+        if (f - glm::length(place(st) - goal) > cost[static_cast<size_t>(st)] + 1e-3f) continue;  // stale entry
+        if (st == S) {
+            relax(S, 2 * s.edge, (1 - s.t) * es.length);  // towards its second node
+            relax(S, 2 * s.edge + 1, s.t * es.length);    // towards its first
+            if (s.edge == g.edge) relax(S, G, std::fabs(s.t - g.t) * es.length);
             continue;
         }
+        const int v = arrival(st);
+        const Vec2 in = heading(st);
         for (int ei : nodes_[static_cast<size_t>(v)].edges) {
             const Edge& e = edges_[static_cast<size_t>(ei)];
-            relax(v, e.a == v ? e.b : e.a, e.length, ei);
-            if (ei == g.edge) relax(v, G, (v == eg.a ? g.t : 1 - g.t) * eg.length, ei);
+            int next = e.a == v ? 2 * ei : 2 * ei + 1;
+            // Turning back at a junction is allowed only when nothing else leads on.
+            float back = next / 2 == st / 2 ? kUTurnCost : 0.0f;
+            relax(st, next, e.length + turn(in, heading(next)) + back);
         }
+        if (v == eg.a || v == eg.b) toGoal(st, v, in);
     }
     if (!std::isfinite(cost[static_cast<size_t>(G)])) return route;
 
-    // The centreline through the vertices, each leg with the width of its street.
+    // The centreline through the junctions passed, each leg with the width of its street.
     std::vector<int> chain;
-    for (int v = G; v != -1; v = prev[static_cast<size_t>(v)]) chain.push_back(v);
+    for (int st = G; st != -1; st = prev[static_cast<size_t>(st)]) chain.push_back(st);
     std::reverse(chain.begin(), chain.end());
     std::vector<Vec2> line;
-    for (int v : chain) {
-        if (v < n) route.nodes.push_back(nodes_[static_cast<size_t>(v)].id);
-        Vec2 p = pos(v);
+    for (int st : chain) {
+        if (st != S && st != G) route.nodes.push_back(nodes_[static_cast<size_t>(arrival(st))].id);
+        Vec2 p = place(st);
         if (line.empty() || glm::length(p - line.back()) >= 1e-3f) line.push_back(p);
     }
     // Each leg takes the width of the street it runs along.
