@@ -655,7 +655,7 @@ void BuildGamePlay(World& w) {
     offer->AddComponent<Animator>()->controller = "TimerButton";
     auto* offerTimer = offer->AddComponent<GamePlay_Timer>();
     offerTimer->TimerButton = offer;
-    offerTimer->RewardedButton = Btn(w, "RewardedButton", offer, "GIFT", monetize, "Reward_GamePlay", "centre", Vec3(0), Vec3(120, 56, 0));
+    offerTimer->RewardedButton = Btn(w, "RewardedButton", offer, "OFFER", monetize, "Reward_GamePlay", "centre", Vec3(0), Vec3(120, 56, 0));
     GameObject* indicators = Ui(w, "Indicators", ui, "top-centre", Vec3(0, -120, 0), Vec3(500, 60, 0));
     gc->clientWaiting = Label(w, "clientWaiting", indicators, "THE CUSTOMER IS WAITING", "centre", Vec3(0, 0, 0), Vec3(500, 30, 0), 24, false)->gameObject();
     gc->go = Label(w, "go", indicators, "GO!", "centre", Vec3(0, -34, 0), Vec3(200, 36, 0), 32, false)->gameObject();
