@@ -1,6 +1,9 @@
 // Bodies, triggers and contacts on the Bullet backend.
 #include "PhysicsFixture.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace tg::testing {
 namespace {
 
@@ -250,6 +253,38 @@ TEST_F(Contacts, NoStepsWhilePausedByTimeScale) {
     Vec3 p = crate->transform().position();
     Seconds(1);
     EXPECT_EQ(crate->transform().position(), p);
+}
+
+TEST_F(Contacts, NonFiniteValuesAreHeldBackAndTheWorldGoesOn) {
+    Ground();
+    GameObject* crate = Box("Crate", {0, 3, 0}, {1, 1, 1});
+    Rigidbody* rb = Body(crate, false, 5);
+    GameObject* car = Box("Car", {10, 1, 0}, {2, 1, 4});
+    Body(car, true);
+    GameObject* wall = Box("Wall", {-10, 1, 0}, {1, 2, 1});
+    Frames(5);
+    log::Clear();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    rb->velocity = {nan, 0, 0};
+    car->transform().localPosition = {nan, 1, 0};
+    wall->transform().localPosition.y = nan;
+    Seconds(2);
+    EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.05f);
+    EXPECT_TRUE(std::isfinite(crate->transform().position().x));
+    // Each bad thing is reported once, by name, not every step.
+    std::vector<std::string> warnings;
+    for (auto& l : log::Lines())
+        if (l.text.find("not a finite number") != std::string::npos) warnings.push_back(l.text);
+    EXPECT_LE(warnings.size(), 4u);
+    for (const char* name : {"'/Wall'", "'/Crate'", "'/Car'"})
+        EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [&](const std::string& w) { return w.find(name) != std::string::npos; }))
+            << name;
+    // Finite again: it moves again.
+    car->transform().localPosition = {20, 1, 0};
+    Frames(1);
+    BulletPhysics::RayHit hit;
+    ASSERT_TRUE(bullet.Raycast({20, 10, 0}, {20, -10, 0}, hit));
+    EXPECT_EQ(hit.collider->gameObject()->name, "Car");
 }
 
 TEST_F(Contacts, RaycastSkipsTriggers) {

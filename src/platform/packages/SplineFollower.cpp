@@ -196,7 +196,8 @@ void SplineFollower::Start() {
 void SplineFollower::FixedUpdate() {
     if (!built_) Rebuild();
     const float len = path_.length();
-    if (paused || len <= 0 || speed == 0) return;
+    if (paused || len <= 0 || speed == 0 || !std::isfinite(speed)) return;
+    if (!std::isfinite(distance)) distance = 0;
     const float dt = static_cast<float>(gameObject()->world().time().fixedDeltaTime);
     distance += speed * dt * static_cast<float>(direction);
     if (path_.closed()) {

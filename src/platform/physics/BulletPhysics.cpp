@@ -98,6 +98,24 @@ btTransform ColliderFrame(const Pose& p, const Vec3& center) {
     return ToBt(p.pos + p.rot * (center * p.scale), p.rot);
 }
 
+// Game code (or a scenario's `set`) can write anything into a transform or a Rigidbody; a NaN that
+// reached Bullet's broadphase would poison every later step, so such values are held back.
+bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const btTransform& t) {
+    const btVector3& o = t.getOrigin();
+    btQuaternion q = t.getRotation();
+    return std::isfinite(o.x()) && std::isfinite(o.y()) && std::isfinite(o.z()) && std::isfinite(q.x()) && std::isfinite(q.y()) &&
+           std::isfinite(q.z()) && std::isfinite(q.w());
+}
+bool Finite(const ShapeSig& s) {
+    return Finite(s.size) && Finite(s.center) && Finite(s.scale) && std::isfinite(s.radius) && std::isfinite(s.height);
+}
+void WarnOnce(bool& warned, const GameObject* o, const char* what) {
+    if (warned) return;
+    warned = true;
+    log::Warn("physics: {} of '{}' is not a finite number; ignored until it is", what, o ? o->Path() : std::string("?"));
+}
+
 bool NearlySame(const btTransform& a, const btTransform& b) {
     if ((a.getOrigin() - b.getOrigin()).length2() > 1e-8f) return false;
     btQuaternion qa = a.getRotation(), qb = b.getRotation();
@@ -374,10 +392,13 @@ uint32_t Impl::EnsureBody(Rigidbody* rb) {
     b.body = std::make_unique<btRigidBody>(info);
     b.body->setUserIndex(-1);
     b.body->setUserIndex2(static_cast<int>(slot));
-    b.body->setWorldTransform(BodyFrame(b));
+    btTransform start = BodyFrame(b);
+    b.body->setWorldTransform(Finite(start) ? start : btTransform::getIdentity());
     b.body->setInterpolationWorldTransform(b.body->getWorldTransform());
-    b.body->setLinearVelocity(bullet::ToBt(rb->velocity));
-    b.body->setAngularVelocity(bullet::ToBt(rb->angularVelocity));
+    if (Finite(rb->velocity) && Finite(rb->angularVelocity)) {
+        b.body->setLinearVelocity(bullet::ToBt(rb->velocity));
+        b.body->setAngularVelocity(bullet::ToBt(rb->angularVelocity));
+    }
     rb->backendId = slot;
     return slot;
 }
@@ -479,6 +500,11 @@ void Impl::SyncColliders() {
         }
         Pose pose = WorldPose(*go);
         ShapeSig sig = SigOf(*c, pose.scale);
+        if (!Finite(sig) || !Finite(pose.pos) || !std::isfinite(pose.rot.w) || !Finite(Vec3(pose.rot.x, pose.rot.y, pose.rot.z))) {
+            if (slot) WarnOnce(colliders[slot].warned, go, "the pose or shape of a collider");
+            else log::Warn("physics: the pose or shape of a collider of '{}' is not a finite number; ignored", go->Path());
+            continue;
+        }
         BodyRec* body = nullptr;
         if (recheck) body = BodyOf(c->attachedRigidbody());
         else if (uint32_t b = colliders[slot].body; b != 0 && b < bodies.size() && bodies[b].live) body = &bodies[b];
@@ -591,11 +617,16 @@ void Impl::RebuildBody(uint32_t slot) {
     b.angularDrag = rb->angularDrag;
     b.freezeRotation = rb->freezeRotation;
     if (b.compound) graveyard.push_back(std::move(b.compound));
+    btTransform frame = BodyFrame(b);
+    if (!Finite(frame)) frame = b.body->getWorldTransform();
     // Parts sit where their objects are now (the centre of mass may have moved).
-    const btTransform toBody = BodyFrame(b).inverse();
+    const btTransform toBody = frame.inverse();
     auto place = [&](uint32_t c) {
         ColliderRec& r = colliders[c];
-        if (Collider* col = r.ref.get()) r.localToBody = toBody * ColliderFrame(WorldPose(*col->gameObject()), col->center);
+        Collider* col = r.ref.get();
+        if (!col) return;
+        btTransform local = toBody * ColliderFrame(WorldPose(*col->gameObject()), col->center);
+        if (Finite(local)) r.localToBody = local;
     };
     for (uint32_t c : b.children) place(c);
     for (uint32_t c : b.triggers) place(c);
@@ -613,7 +644,6 @@ void Impl::RebuildBody(uint32_t slot) {
     btRigidBody& body = *b.body;
     body.setCollisionShape(shape);
     int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
-    btTransform frame = BodyFrame(b);
     if (b.kinematic) {
         body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
         body.setMassProps(0, btVector3(0, 0, 0));
@@ -658,6 +688,10 @@ void Impl::PoseBodiesBeforeStep(float dt) {
         b.teleports = rb->teleports;
         if (b.kinematic) {
             btTransform target = BodyFrame(b);
+            if (!Finite(target)) {
+                WarnOnce(b.warned, rb->gameObject(), "the transform of a kinematic body");
+                continue;
+            }
             // A jump no path could make in one step is a teleport, not a push at 300 m/s.
             float jump = (target.getOrigin() - body.getWorldTransform().getOrigin()).length();
             if (teleported || jump > 300.0f * dt) body.setInterpolationWorldTransform(target);
@@ -666,9 +700,19 @@ void Impl::PoseBodiesBeforeStep(float dt) {
             bool moved = b.wroteBack && (t.localPosition != b.lastLocalPos || t.localRotation != b.lastLocalRot);
             if (teleported || moved) {
                 btTransform target = BodyFrame(b);
-                body.setWorldTransform(target);
-                body.setInterpolationWorldTransform(target);
-                body.activate(true);
+                if (Finite(target)) {
+                    body.setWorldTransform(target);
+                    body.setInterpolationWorldTransform(target);
+                    body.activate(true);
+                } else {
+                    WarnOnce(b.warned, rb->gameObject(), "the transform of a body");
+                }
+            }
+            if (!Finite(rb->velocity) || !Finite(rb->angularVelocity) || !Finite(rb->pendingForce) || !Finite(rb->pendingTorque)) {
+                WarnOnce(b.warned, rb->gameObject(), "the velocity or force of a body");
+                rb->velocity = b.lastVel;
+                rb->angularVelocity = b.lastAngVel;
+                rb->pendingForce = rb->pendingTorque = Vec3(0);
             }
             if (b.wroteBack && (rb->velocity != b.lastVel || rb->angularVelocity != b.lastAngVel)) {
                 body.setLinearVelocity(bullet::ToBt(rb->velocity));
@@ -697,7 +741,16 @@ void Impl::WriteBackAfterStep() {
         if (!b.live || b.kinematic) continue;
         Rigidbody* rb = b.ref.get();
         if (!rb) continue;
-        const btRigidBody& body = *b.body;
+        btRigidBody& body = *b.body;
+        if (!Finite(body.getWorldTransform()) || !std::isfinite(body.getLinearVelocity().length2())) {
+            // Blown up (an impossible force, a degenerate shape): back where game code last saw it, at rest.
+            WarnOnce(b.warned, rb->gameObject(), "the simulated pose of a body");
+            body.setWorldTransform(BodyFrame(b));
+            body.setInterpolationWorldTransform(body.getWorldTransform());
+            body.setLinearVelocity(btVector3(0, 0, 0));
+            body.setAngularVelocity(btVector3(0, 0, 0));
+            if (!Finite(body.getWorldTransform())) continue;
+        }
         const btTransform& w = body.getWorldTransform();
         Quat rot = glm::normalize(FromBt(w.getRotation()));
         Vec3 pos = FromBt(w.getOrigin()) - rot * b.com;

@@ -55,6 +55,7 @@ struct ColliderRec {
     Vec3 lastPos{0, 0, 0};  // world pose last given to a static object
     Quat lastRot{1, 0, 0, 0};
     bool trigger = false;
+    bool warned = false;  // a non-finite pose was reported once
     bool live = false;
 };
 
@@ -82,6 +83,7 @@ struct BodyRec {
     uint64_t teleports = 0;
     bool wroteBack = false;
     bool alwaysAwake = false;
+    bool warned = false;
     bool seen = false;
     bool live = false;
 };

@@ -158,11 +158,12 @@ void VehicleController::FixedUpdate() {
     const Vec3 vel = rb->velocity;
     const float vF = glm::dot(vel, fwd);
 
-    // ---- inputs ----
+    // ---- inputs (a non-number from a front end or a script counts as a released pedal) ----
     const bool driving = canControl && isActiveAndEnabled();
-    float thr = driving ? std::clamp(throttle, 0.0f, 1.0f) : 0.0f;
-    float brk = driving ? std::clamp(brake, 0.0f, 1.0f) : 0.0f;
-    float str = driving ? std::clamp(steer, -1.0f, 1.0f) : 0.0f;
+    auto pedal = [driving](float x, float lo) { return driving && std::isfinite(x) ? std::clamp(x, lo, 1.0f) : 0.0f; };
+    float thr = pedal(throttle, 0.0f);
+    float brk = pedal(brake, 0.0f);
+    float str = pedal(steer, -1.0f);
     bool hb = driving && handbrake;
     bool nos = driving && nitro;
     if (nos && !nitroHeld_ && nitroCharges > 0 && nitroTimeLeft <= 0) {
