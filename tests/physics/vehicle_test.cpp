@@ -208,3 +208,46 @@ TEST_F(Vehicle, FieldsReadableByName) {
 
 }  // namespace
 }  // namespace tg::testing
+
+namespace tg::testing {
+namespace {
+
+// Headless runs must repeat exactly: the same inputs give the same drive, bit for bit.
+TEST(VehicleRun, SameInputsGiveTheSameRun) {
+    auto run = [] {
+        BulletPhysics bullet;
+        World world;
+        log::SetEcho(false);
+        world.SetPhysics(&bullet);
+        GameObject* g = world.CreateObject("Ground");
+        g->transform().localPosition = {0, -0.5f, 0};
+        g->AddComponent<BoxCollider>()->size = {500, 1, 500};
+        for (int i = 0; i < 6; ++i) {
+            GameObject* cone = world.CreateObject("Cone");
+            cone->transform().localPosition = {static_cast<float>(i) * 3 - 8, 0.5f, 25};
+            cone->AddComponent<BoxCollider>();
+            cone->AddComponent<Rigidbody>()->mass = 20;
+        }
+        GameObject* taxi = world.CreateObject("Taxi");
+        taxi->AddComponent<Rigidbody>();
+        VehicleHandling h;
+        auto* box = taxi->AddComponent<BoxCollider>();
+        box->size = h.size;
+        box->center = {0, h.groundClearance + h.size.y * 0.5f, 0};
+        auto* car = taxi->AddComponent<VehicleController>();
+        for (int f = 0; f < 600; ++f) {
+            car->throttle = f < 400 ? 1.0f : 0.0f;
+            car->brake = f >= 400 ? 1.0f : 0.0f;
+            car->steer = std::sin(static_cast<float>(f) * 0.02f) * 0.5f;
+            world.Frame(1.0 / 60);
+        }
+        return std::make_pair(taxi->transform().position(), taxi->transform().rotation());
+    };
+    auto a = run(), b = run();
+    EXPECT_EQ(a.first, b.first);
+    EXPECT_EQ(a.second, b.second);
+    EXPECT_GT(glm::length(a.first), 20.0f);
+}
+
+}  // namespace
+}  // namespace tg::testing
