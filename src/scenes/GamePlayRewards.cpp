@@ -58,7 +58,7 @@ void BuildSmoke(World& w, GameController& gc) {
     smoke->AddComponent<ParticleSystem>()->startColor = Color{0.6f, 0.6f, 0.62f, 0.7f};
     smoke->SetActive(false);
     buttons->_SmokeOBJ = smoke;
-    ui::MakeButton(w, gc.gamePlayUI.get(), "SmokeButton", "SMOKE", "middle-right", {-80, -20, 0}, {120, 56, 0}, buttons,
+    ui::MakeButton(w, gc.gamePlayUI.get(), "SmokeButton", "SMOKE", "middle-right", {-220, 120, 0}, {120, 56, 0}, buttons,
                    "Smoke_Spawn", Arg::None(), {0.45f, 0.45f, 0.5f, 1});
 }
 
