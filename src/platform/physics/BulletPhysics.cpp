@@ -110,6 +110,7 @@ bool Finite(const btTransform& t) {
 bool Finite(const ShapeSig& s) {
     return Finite(s.size) && Finite(s.center) && Finite(s.scale) && std::isfinite(s.radius) && std::isfinite(s.height);
 }
+float Sane(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 void WarnOnce(bool& warned, const GameObject* o, const char* what) {
     if (warned) return;
     warned = true;
@@ -385,7 +386,7 @@ uint32_t Impl::EnsureBody(Rigidbody* rb) {
     b.live = true;
     b.dirty = true;
     b.kinematic = rb->isKinematic;
-    b.mass = rb->mass;
+    b.mass = Sane(rb->mass, 1.0f);
     b.teleports = rb->teleports;
     b.placeholder = std::make_unique<btSphereShape>(0.05f);
     btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, b.placeholder.get());
@@ -444,8 +445,8 @@ void Impl::SyncBodies() {
         uint32_t slot = EnsureBody(rb);
         BodyRec& b = bodies[slot];
         b.seen = true;
-        if (b.kinematic != rb->isKinematic || b.mass != rb->mass) b.dirty = true;
-        if (b.gravity != rb->useGravity || b.drag != rb->drag || b.angularDrag != rb->angularDrag ||
+        if (b.kinematic != rb->isKinematic || b.mass != Sane(rb->mass, 1.0f)) b.dirty = true;
+        if (b.gravity != rb->useGravity || b.drag != Sane(rb->drag, 0.0f) || b.angularDrag != Sane(rb->angularDrag, 0.0f) ||
             b.freezeRotation != rb->freezeRotation)
             b.dirty = true;
     }
@@ -611,10 +612,10 @@ void Impl::RebuildBody(uint32_t slot) {
     RemoveFromWorld(b);
     b.dirty = false;
     b.kinematic = rb->isKinematic;
-    b.mass = rb->mass;
+    b.mass = Sane(rb->mass, 1.0f);
     b.gravity = rb->useGravity;
-    b.drag = rb->drag;
-    b.angularDrag = rb->angularDrag;
+    b.drag = Sane(rb->drag, 0.0f);
+    b.angularDrag = Sane(rb->angularDrag, 0.0f);
     b.freezeRotation = rb->freezeRotation;
     if (b.compound) graveyard.push_back(std::move(b.compound));
     btTransform frame = BodyFrame(b);
