@@ -1,0 +1,110 @@
+// Frames per second of the desktop game at 1280 x 720 on a full career level (the whole city, all
+// traffic and pedestrians, the driving display and the minimap), under Mesa's software renderer.
+// SDL_VIDEODRIVER defaults to "offscreen" (EGL, no X server); set it to "x11" to measure under Xvfb.
+//
+//   bench_render                       the machine as it is
+//   taskset -c 0,1 bench_render        held to two cores
+//
+// Counters: fps_median and fps_p10 (the slowest tenth), from per-frame wall times after 10 warm-up
+// frames (llvmpipe compiles its shaders during the first ones).
+#include <benchmark/benchmark.h>
+
+#ifdef TG_HAVE_DESKTOP
+#include "frontend/desktop/App.h"
+#include "frontend/desktop/LevelStart.h"
+#include "frontend/headless/Host.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Reflection.h"
+#include "platform/engine/World.h"
+#include "scenes/Game.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace tg::desktop {
+namespace {
+
+std::unique_ptr<App> StartLevel(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    log::SetEcho(false);
+    AppOptions o;
+    o.width = 1280;
+    o.height = 720;
+    o.vsync = false;
+    o.sound = false;
+    o.wallClock = false;
+    o.realDevice = false;  // the scenario device: 4096 MB, so the camera sees 400 m and traffic runs
+    o.pauseOnFocusLoss = false;
+    auto app = std::make_unique<App>(o);
+    std::string why;
+    if (!app->Start(&why)) {
+        state.SkipWithError(why.c_str());
+        return nullptr;
+    }
+    World& w = app->host().world();
+    WriteHandOver(LevelChoice{StartMode::Career, 3, 0});
+    game::EnsureManagers(w);
+    w.LoadSceneNow("GamePlay");
+    // Past the instruction panel: the taxi is driving and the display shows.
+    if (const ClassInfo* gc = classes::Find("GameController"); gc && gc->publishedInstance)
+        if (Component* c = gc->publishedInstance()) gc->CallByName(c, "Instruction_OK", Arg::None());
+    for (int i = 0; i < 10; ++i) app->Frame(1.0 / 60.0);
+    return app;
+}
+
+void Report(benchmark::State& state, std::vector<double>& seconds, const App& app) {
+    if (seconds.empty()) return;
+    std::sort(seconds.begin(), seconds.end());
+    const double median = seconds[seconds.size() / 2];
+    const double p90 = seconds[std::min(seconds.size() - 1, seconds.size() * 9 / 10)];
+    state.counters["fps_median"] = 1.0 / median;
+    state.counters["fps_p10"] = 1.0 / p90;
+    state.counters["instances"] = static_cast<double>(app.lastScene().instanceCount());
+    state.counters["drawn"] = static_cast<double>(app.renderStats().instancesDrawn);
+    state.counters["draw_calls"] = app.renderStats().drawCalls;
+}
+
+// A whole frame: events, the game's frame (physics, traffic, UI logic) and drawing.
+void BM_CareerLevelFrame(benchmark::State& state) {
+    auto app = StartLevel(state);
+    if (!app) return;
+    std::vector<double> seconds;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        app->Frame(1.0 / 60.0);
+        seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    Report(state, seconds, *app);
+}
+BENCHMARK(BM_CareerLevelFrame)->Iterations(400)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Drawing alone (the game stands still).
+void BM_CareerLevelDraw(benchmark::State& state) {
+    auto app = StartLevel(state);
+    if (!app) return;
+    std::vector<double> seconds;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        app->Redraw();
+        seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    Report(state, seconds, *app);
+}
+BENCHMARK(BM_CareerLevelDraw)->Iterations(400)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace tg::desktop
+
+#else
+// Built without the desktop front end (TG_BUILD_DESKTOP=OFF): nothing to measure.
+static void BM_RenderUnavailable(benchmark::State& state) {
+    for (auto _ : state) {
+    }
+    state.SkipWithError("built without the desktop front end");
+}
+BENCHMARK(BM_RenderUnavailable);
+#endif

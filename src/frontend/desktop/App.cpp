@@ -1,0 +1,694 @@
+// The desktop game's window and frame.
+//
+// Index
+//   start-up ...... window, GL context, ImGui, fonts, the game host
+//   events ........ window, keyboard, gamepad, mouse and touch
+//   pointer ....... routing to ads, touch buttons, the game's buttons and sliders, camera drags
+//   frame ......... input, tick, sound, drawing
+//   drawing ....... 3D view, minimap, UI, overlays, debug window
+#include "frontend/desktop/App.h"
+
+#include "frontend/desktop/Gl.h"
+#include "frontend/desktop/Screenshot.h"
+#include "frontend/headless/Host.h"
+#include "frontend/headless/Taxi.h"
+#include "platform/adsdk/Sdk.h"
+#include "platform/engine/Device.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Render.h"
+#include "platform/engine/UI.h"
+#include "platform/engine/World.h"
+#include "platform/packages/Minimap.h"
+#include "scenes/Content.h"
+
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
+#include <stb_image.h>
+
+#include <fmt/format.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace tg::desktop {
+namespace {
+
+constexpr float kMouseAxisPerPoint = 0.1f;  // "Mouse X"/"Mouse Y" per point of pointer motion
+
+std::vector<SDL_GameController*>& Pads() {
+    static std::vector<SDL_GameController*> pads;
+    return pads;
+}
+
+std::filesystem::path FindDataFile(const std::string& name) {
+    std::vector<std::filesystem::path> candidates;
+    // The source tree's data/ (next to content/), then an installed copy.
+    candidates.push_back(std::filesystem::path(TG_SOURCE_CONTENT_DIR).parent_path() / "data" / name);
+    if (char* base = SDL_GetBasePath()) {
+        std::filesystem::path exe(base);
+        SDL_free(base);
+        candidates.push_back(exe / ".." / "share" / "icons" / "hicolor" / "256x256" / "apps" / name);
+        candidates.push_back(exe / ".." / "share" / "taxigame" / name);
+    }
+    for (auto& c : candidates) {
+        std::error_code ec;
+        if (std::filesystem::exists(c, ec)) return c;
+    }
+    return {};
+}
+
+void SetIcon(SDL_Window* window) {
+    std::filesystem::path icon = FindDataFile("taxigame.png");
+    if (icon.empty()) return;
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(icon.string().c_str(), &w, &h, &n, 4);
+    if (!px) return;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px, w, h, 32, 4 * w, SDL_PIXELFORMAT_RGBA32);
+    if (s) {
+        SDL_SetWindowIcon(window, s);
+        SDL_FreeSurface(s);
+    }
+    stbi_image_free(px);
+}
+
+void OpenUrl(const std::string& url) {
+    // Device::OpenURL has already refused anything but plain http(s); SDL starts the browser
+    // (xdg-open) without a shell.
+    if (SDL_OpenURL(url.c_str()) != 0) log::Warn("could not open the browser: {}", SDL_GetError());
+}
+
+ImU32 Col(int r, int g, int b, int a = 255) { return IM_COL32(r, g, b, a); }
+
+}  // namespace
+
+// =============================================================================================
+// start-up
+// =============================================================================================
+
+App::App(AppOptions options) : options_(std::move(options)) { debug_ = options_.debugOverlay; }
+
+App::~App() {
+    // The game first: its teardown may still talk to the store and the services.
+    host_.reset();
+    if (soundOpen_) sound_.Close();
+    renderer_.Shutdown();
+    if (imgui_) {
+        ImGui_ImplOpenGL3_Shutdown();
+        ImGui_ImplSDL2_Shutdown();
+        ImGui::DestroyContext();
+    }
+    for (SDL_GameController* p : Pads()) SDL_GameControllerClose(p);
+    Pads().clear();
+    if (gl_) SDL_GL_DeleteContext(gl_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (sdlVideo_) SDL_Quit();
+}
+
+bool App::InitWindow(std::string* error) {
+    // Touches are handled as touches; SDL must not also turn them into mouse clicks.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        *error = fmt::format("cannot open a window: {}", SDL_GetError());
+        return false;
+    }
+    sdlVideo_ = true;
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) log::Info("no gamepad support: {}", SDL_GetError());
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow("Taxi Game", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width, options_.height, flags);
+    if (!window_) {
+        *error = fmt::format("cannot open a window: {}", SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, 480, 270);
+    gl_ = SDL_GL_CreateContext(window_);
+    if (!gl_) {
+        *error = fmt::format("OpenGL 3.3 is not available: {}", SDL_GetError());
+        return false;
+    }
+    SDL_GL_MakeCurrent(window_, gl_);
+    if (SDL_GL_SetSwapInterval(options_.vsync ? 1 : 0) != 0 && options_.vsync) log::Info("vsync unavailable: {}", SDL_GetError());
+    SetIcon(window_);
+    UpdateSizes();
+    log::Info("OpenGL {} on {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    return true;
+}
+
+void App::InitFonts() {
+    ImGuiIO& io = ImGui::GetIO();
+    const float px = std::max(1.0f, static_cast<float>(fbW_) / std::max(1.0f, winW_));
+    const char* files[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                           "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf"};
+    for (const char* f : files) {
+        std::error_code ec;
+        if (!std::filesystem::exists(f, ec)) continue;
+        ImFontConfig cfg;
+        cfg.OversampleH = 2;
+        cfg.OversampleV = 1;
+        smallFont_ = io.Fonts->AddFontFromFileTTF(f, 15.0f * px, &cfg);
+        uiFont_ = io.Fonts->AddFontFromFileTTF(f, 48.0f * px, &cfg);
+        if (smallFont_ && uiFont_) break;
+    }
+    if (!smallFont_ || !uiFont_) {
+        // The built-in bitmap font: blocky when large, but always there.
+        io.Fonts->Clear();
+        smallFont_ = uiFont_ = io.Fonts->AddFontDefault();
+    }
+    io.FontDefault = smallFont_;
+    io.FontGlobalScale = 1.0f / px;
+}
+
+bool App::Start(std::string* error) {
+    std::string dummy;
+    if (!error) error = &dummy;
+    if (!InitWindow(error)) return false;
+
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // the debug window keeps no layout file
+    io.LogFilename = nullptr;
+    ImGui::StyleColorsDark();
+    ImGui_ImplSDL2_InitForOpenGL(window_, gl_);
+    ImGui_ImplOpenGL3_Init("#version 330 core");
+    imgui_ = true;
+    InitFonts();
+
+    std::string why;
+    if (!renderer_.Init(&why)) {
+        *error = fmt::format("the renderer cannot start: {}", why);
+        return false;
+    }
+    rendererReady_ = true;
+
+    if (options_.sound) soundOpen_ = sound_.Open();
+
+    sim::GameHost::Options ho;
+    ho.seed = options_.seed;
+    ho.dataDir = options_.dataDir;
+    ho.runClock = !options_.wallClock;
+    host_ = std::make_unique<sim::GameHost>(ho);
+    if (!host_->Install(&why)) {
+        *error = fmt::format("the game cannot start: {}", why);
+        return false;
+    }
+    // Install reset the device facts; the desktop's are this machine's.
+    if (options_.realDevice) Device::State().systemMemoryMB = std::max(1, SDL_GetSystemRAM());
+    Device::State().urlOpener = &OpenUrl;
+
+    if (options_.keyBindings) {
+        std::ifstream in(*options_.keyBindings);
+        if (in) {
+            std::stringstream ss;
+            ss << in.rdbuf();
+            std::vector<std::string> problems;
+            controls_ = Controls(KeyBindings::Parse(ss.str(), &problems));
+            for (auto& p : problems) log::Warn("{}: {}", options_.keyBindings->string(), p);
+        }
+    }
+
+    // Scripts tick the host themselves; each game frame then also draws.
+    host_->world().AddPreUpdatePump([this] {
+        if (!drawOnGameFrames_ || inPump_) return;
+        inPump_ = true;
+        PollEvents();
+        ApplyInput();
+        sound_.Update(host_->world(), taxiSpeed_, haveTaxi_, Time::timeScale() > 0, host_->inBackground());
+        DrawFrame();
+        SDL_GL_SwapWindow(window_);
+        inPump_ = false;
+    });
+    lastCounter_ = SDL_GetPerformanceCounter();
+    return true;
+}
+
+void App::UpdateSizes() {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    winW_ = static_cast<float>(std::max(1, w));
+    winH_ = static_cast<float>(std::max(1, h));
+    SDL_GL_GetDrawableSize(window_, &fbW_, &fbH_);
+    fbW_ = std::max(1, fbW_);
+    fbH_ = std::max(1, fbH_);
+}
+
+void App::ToggleFullscreen() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    UpdateSizes();
+}
+
+// =============================================================================================
+// events
+// =============================================================================================
+
+void App::SetFocus(bool focused) {
+    host_->world().SetApplicationFocus(focused);
+    if (!focused) {
+        // Keys released while away never arrive: drop what is held.
+        controls_.ReleaseAll();
+        touch_.Clear();
+        pressed_.reset();
+        dragging_.reset();
+        cameraDrag_ = false;
+    }
+    if (options_.pauseOnFocusLoss) host_->SetAppPaused(!focused);
+}
+
+void App::PollEvents() {
+    // Components may have gone since the last layout: hit tests need today's pointers.
+    LayoutUi(host_->world(), winW_, winH_, ui_);
+    ads_.Layout(adsdk::Network(), winW_, winH_);
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (imgui_) ImGui_ImplSDL2_ProcessEvent(&e);
+        const bool debugMouse = debug_ && imgui_ && ImGui::GetIO().WantCaptureMouse;
+        const bool debugKeys = debug_ && imgui_ && ImGui::GetIO().WantTextInput;
+        switch (e.type) {
+            case SDL_QUIT: quit_ = true; break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_FOCUS_LOST: SetFocus(false); break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: SetFocus(true); break;
+                    case SDL_WINDOWEVENT_MINIMIZED: SetFocus(false); break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_RESIZED: UpdateSizes(); break;
+                    default: break;
+                }
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                if (debugKeys) break;
+                const bool down = e.type == SDL_KEYDOWN;
+                if (down && !e.key.repeat) {
+                    SDL_Scancode sc = e.key.keysym.scancode;
+                    if (sc == SDL_SCANCODE_F11 || (sc == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT))) {
+                        ToggleFullscreen();
+                        break;
+                    }
+                    if (sc == SDL_SCANCODE_F3) {
+                        debug_ = !debug_;
+                        break;
+                    }
+                }
+                Action fired{};
+                if (controls_.OnEvent(e, &fired)) {
+                    if (fired == Action::Pause) PressPauseOrResume(ui_);
+                    else if (fired == Action::Horn && soundOpen_) sound_.Play(Cue::Horn, 0.8f);
+                    LayoutUi(host_->world(), winW_, winH_, ui_);
+                }
+                break;
+            }
+            case SDL_CONTROLLERDEVICEADDED:
+                if (SDL_GameController* p = SDL_GameControllerOpen(e.cdevice.which)) Pads().push_back(p);
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED: {
+                auto& pads = Pads();
+                for (auto it = pads.begin(); it != pads.end(); ++it) {
+                    if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == e.cdevice.which) {
+                        SDL_GameControllerClose(*it);
+                        pads.erase(it);
+                        break;
+                    }
+                }
+                controls_.ReleaseAll();
+                break;
+            }
+            case SDL_CONTROLLERAXISMOTION:
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP: {
+                Action fired{};
+                if (controls_.OnEvent(e, &fired)) {
+                    if (fired == Action::Pause) PressPauseOrResume(ui_);
+                    else if (fired == Action::Horn && soundOpen_) sound_.Play(Cue::Horn, 0.8f);
+                    LayoutUi(host_->world(), winW_, winH_, ui_);
+                }
+                break;
+            }
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || debugMouse) break;
+                HandlePointerDown(static_cast<float>(e.button.x), static_cast<float>(e.button.y), false, -1);
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                HandlePointerMove(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), static_cast<float>(e.motion.xrel),
+                                  static_cast<float>(e.motion.yrel), false, -1);
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                HandlePointerUp(static_cast<float>(e.button.x), static_cast<float>(e.button.y), false, -1);
+                break;
+            case SDL_FINGERDOWN:
+                touchSeen_ = true;
+                ++fingersDown_;
+                HandlePointerDown(e.tfinger.x * winW_, e.tfinger.y * winH_, true, static_cast<int64_t>(e.tfinger.fingerId));
+                break;
+            case SDL_FINGERMOTION:
+                HandlePointerMove(e.tfinger.x * winW_, e.tfinger.y * winH_, e.tfinger.dx * winW_, e.tfinger.dy * winH_, true,
+                                  static_cast<int64_t>(e.tfinger.fingerId));
+                break;
+            case SDL_FINGERUP:
+                fingersDown_ = std::max(0, fingersDown_ - 1);
+                HandlePointerUp(e.tfinger.x * winW_, e.tfinger.y * winH_, true, static_cast<int64_t>(e.tfinger.fingerId));
+                break;
+            default: break;
+        }
+    }
+    if (Device::State().quitRequested) quit_ = true;
+}
+
+// =============================================================================================
+// pointer
+// =============================================================================================
+
+namespace {
+
+void SlideTo(Slider& s, const Rect& r, float x) {
+    float knob = std::max(4.0f, r.h * 0.45f);
+    float span = std::max(1.0f, r.w - 2 * knob);
+    float t = std::clamp((x - (r.x + knob)) / span, 0.0f, 1.0f);
+    s.SetValue(s.minValue + t * (s.maxValue - s.minValue));
+}
+
+const UiItem* ItemOf(const UiFrame& f, const Component* c) {
+    if (!c) return nullptr;
+    for (const UiItem& it : f.items)
+        if ((it.kind == UiItem::Kind::Button && it.button == c) || (it.kind == UiItem::Kind::Slider && it.slider == c)) return &it;
+    return nullptr;
+}
+
+}  // namespace
+
+void App::HandlePointerDown(float x, float y, bool touch, int64_t finger) {
+    (void)touch;
+    AdsOverlay::Hit ad = ads_.HitTest(x, y);
+    if (ad.kind != AdsOverlay::HitKind::None) {
+        if (ad.kind != AdsOverlay::HitKind::Blocked) {
+            pressOnAd_ = true;
+            adPress_ = ad;
+            pressFinger_ = finger;
+        }
+        return;
+    }
+    const bool touchButtons = haveTaxi_ && (touchSeen_ || options_.touchControls) && FindNode(ui_, "Controls");
+    if (touchButtons && touch_.FingerDown(finger, x, y)) return;
+    if (const UiItem* it = HitTest(ui_, x, y)) {
+        pressFinger_ = finger;
+        if (it->kind == UiItem::Kind::Slider) {
+            dragging_ = it->slider;
+            SlideTo(*it->slider, it->rect, x);
+        } else {
+            pressed_ = it->button;
+        }
+        return;
+    }
+    // Anything else is a drag of the view (the camera behaviours read the pointer axes).
+    cameraDrag_ = true;
+    pressFinger_ = finger;
+    Device::State().pointerDown = true;
+}
+
+void App::HandlePointerMove(float x, float y, float dx, float dy, bool touch, int64_t finger) {
+    if (!touch) {
+        mouseX_ = x, mouseY_ = y;
+        const UiItem* it = HitTest(ui_, x, y);
+        hovered_ = it ? (it->kind == UiItem::Kind::Slider ? static_cast<Component*>(it->slider) : it->button) : nullptr;
+        closeHovered_ = ads_.fullscreen() && ads_.fullscreen()->close.Contains(x, y);
+    }
+    if (touch_.FingerMove(finger, x, y)) return;
+    if (finger != pressFinger_) return;
+    if (Slider* s = dynamic_cast<Slider*>(dragging_.get())) {
+        if (const UiItem* it = ItemOf(ui_, s); it && Usable(*it)) SlideTo(*s, it->rect, x);
+        return;
+    }
+    if (cameraDrag_) {
+        auto& axes = Device::State().axes;
+        axes["Mouse X"] += dx * kMouseAxisPerPoint;
+        axes["Mouse Y"] -= dy * kMouseAxisPerPoint;  // up is positive
+    }
+}
+
+void App::HandlePointerUp(float x, float y, bool touch, int64_t finger) {
+    (void)touch;
+    if (pressOnAd_ && finger == pressFinger_) {
+        pressOnAd_ = false;
+        AdsOverlay::Hit now = ads_.HitTest(x, y);
+        if (now.kind == adPress_.kind && now.adUnitId == adPress_.adUnitId) AdsOverlay::Apply(adsdk::Network(), now);
+        pressFinger_ = -1;
+        return;
+    }
+    if (touch_.FingerUp(finger)) return;
+    if (finger != pressFinger_) return;
+    pressFinger_ = -1;
+    if (Button* b = dynamic_cast<Button*>(pressed_.get())) {
+        // A click: released over the button it started on, which is still usable.
+        const UiItem* it = HitTest(ui_, x, y);
+        if (it && it->kind == UiItem::Kind::Button && it->button == b) {
+            b->Press();
+            LayoutUi(host_->world(), winW_, winH_, ui_);
+        }
+    }
+    pressed_.reset();
+    dragging_.reset();
+    if (cameraDrag_) {
+        cameraDrag_ = false;
+        Device::State().pointerDown = false;
+    }
+}
+
+// =============================================================================================
+// frame
+// =============================================================================================
+
+void App::ApplyInput() {
+    controls_.SetTouch(touch_.Input());
+    DriveInput d = controls_.Current(options_.autoAccelerate);
+    taxiSpeed_ = 0;
+    haveTaxi_ = ApplyDrive(host_->world(), d, &taxiSpeed_);
+    auto& dev = Device::State();
+    dev.touchCount = fingersDown_;
+    dev.pointerDown = cameraDrag_ || fingersDown_ > 0;
+    if (dev.screenAwake) SDL_DisableScreenSaver();
+    else SDL_EnableScreenSaver();
+}
+
+void App::Frame(std::optional<double> dt) {
+    const uint64_t start = SDL_GetPerformanceCounter();
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    double wall = static_cast<double>(start - lastCounter_) / freq;
+    lastCounter_ = start;
+    PollEvents();
+    if (quit_) return;
+    ApplyInput();
+    // A long stall (a dragged window, a breakpoint) must not become one huge step.
+    double step = dt ? *dt : std::clamp(wall, 0.0, 0.1);
+    host_->Tick(step);
+    if (soundOpen_) sound_.Update(host_->world(), taxiSpeed_, haveTaxi_, Time::timeScale() > 0, host_->inBackground());
+    DrawFrame();
+    SDL_GL_SwapWindow(window_);
+    const double ms = static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 / freq;
+    frameMs_ = frameMs_ <= 0 ? ms : frameMs_ * 0.9 + ms * 0.1;
+    if (options_.fpsCap > 0) {
+        const double target = 1000.0 / options_.fpsCap;
+        double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 / freq;
+        if (spent < target) SDL_Delay(static_cast<Uint32>(target - spent));
+    }
+}
+
+void App::Redraw() {
+    DrawFrame();
+    SDL_GL_SwapWindow(window_);
+}
+
+bool App::Screenshot(const std::filesystem::path& file, std::string* error) {
+    DrawFrame();
+    glFinish();
+    std::vector<unsigned char> px(static_cast<size_t>(fbW_) * static_cast<size_t>(fbH_) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, fbW_, fbH_, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    SDL_GL_SwapWindow(window_);
+    return WritePng(file, fbW_, fbH_, px, /*bottomUp=*/true, error);
+}
+
+int App::Run() {
+    lastCounter_ = SDL_GetPerformanceCounter();
+    while (!quit_) Frame();
+    host_->world().BroadcastQuit();
+    return 0;
+}
+
+// =============================================================================================
+// drawing
+// =============================================================================================
+
+void App::DrawFrame() {
+    UpdateSizes();
+    World& world = host_->world();
+    Snapshot(world, scene_, options_.sky);
+    // The minimap shows the camera its renderer names, when it names one that is on.
+    if (auto* mr = world.FindObjectOfType<MinimapRenderer>(); mr && mr->minimapCamera)
+        if (Camera* cam = mr->minimapCamera.get(); cam->isActiveAndEnabled()) scene_.minimap = ViewOf(*cam);
+    LayoutUi(world, winW_, winH_, ui_);
+    ads_.Layout(adsdk::Network(), winW_, winH_);
+
+    renderer_.DrawMain(scene_, Viewport{0, 0, fbW_, fbH_});
+    // The minimap sits in the level's "Minimap" box (or the box of the object carrying the
+    // MinimapRenderer), shown while that box is.
+    minimapRect_.reset();
+    const UiNode* host = nullptr;
+    if (auto* mr = world.FindObjectOfType<MinimapRenderer>())
+        for (const UiNode& n : ui_.nodes)
+            if (n.object == mr->gameObject()) host = &n;
+    if (!host) host = FindNode(ui_, "Minimap");
+    if (host && scene_.minimap) {
+        minimapRect_ = host->rect;
+        const float sx = static_cast<float>(fbW_) / winW_, sy = static_cast<float>(fbH_) / winH_;
+        const Rect& r = host->rect;
+        Viewport vp{static_cast<int>(std::lround(r.x * sx)), static_cast<int>(std::lround((winH_ - r.y - r.h) * sy)),
+                    static_cast<int>(std::lround(r.w * sx)), static_cast<int>(std::lround(r.h * sy))};
+        renderer_.DrawMinimap(scene_, vp);
+    }
+
+    glViewport(0, 0, fbW_, fbH_);
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    ImDrawList* bg = ImGui::GetBackgroundDrawList();
+    UiPointer pointer;
+    pointer.hovered = hovered_.get();
+    pointer.pressed = pressed_ ? pressed_.get() : dragging_.get();
+    DrawUi(ui_, bg, uiFont_, pointer, minimapRect_ ? host->object : nullptr);
+    if (minimapRect_) DrawMinimapOverlay(bg);
+    if (haveTaxi_ && (touchSeen_ || options_.touchControls)) DrawTouchControls(bg);
+    ads_.Draw(ImGui::GetForegroundDrawList(), uiFont_, winW_, winH_, closeHovered_);
+    if (!host_->storeWarning().empty() && host_->realNow() < 12.0) {
+        Rect r = PlaceInside(Rect{0, 0, winW_, winH_}, "top-centre", Vec3(900, 44, 0), ui_.scale, 8);
+        ImDrawList* fg = ImGui::GetForegroundDrawList();
+        fg->AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h), Col(120, 30, 20, 230), 8 * ui_.scale);
+        DrawTextBlock(fg, uiFont_, 18 * ui_.scale, r, host_->storeWarning(), Col(255, 255, 255), TextAlign::Centre, false);
+    }
+    if (debug_) DrawDebug();
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+void App::DrawMinimapOverlay(ImDrawList* dl) {
+    if (!minimapRect_ || !scene_.minimap) return;
+    const Rect r = *minimapRect_;
+    const CameraView& cam = *scene_.minimap;
+    const glm::mat4 vp = ProjectionMatrix(cam, r.w / std::max(1.0f, r.h)) * ViewMatrix(cam);
+    auto toMap = [&](const Vec3& p) {
+        glm::vec4 c = vp * glm::vec4(p, 1.0f);
+        float w = std::abs(c.w) > 1e-6f ? c.w : 1e-6f;
+        return ImVec2(r.x + (c.x / w * 0.5f + 0.5f) * r.w, r.y + (0.5f - c.y / w * 0.5f) * r.h);
+    };
+    dl->PushClipRect(ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h), true);
+    for (MinimapRoute* route : host_->world().FindObjectsOfType<MinimapRoute>()) {
+        if (!route->isActiveAndEnabled() || !route->drawing || route->route.size() < 2) continue;
+        std::vector<ImVec2> pts;
+        pts.reserve(route->route.size());
+        for (const Vec3& p : route->route) pts.push_back(toMap(p));
+        const Color& c = route->lineColor;
+        ImU32 col = IM_COL32(static_cast<int>(c.r * 255), static_cast<int>(c.g * 255), static_cast<int>(c.b * 255), static_cast<int>(c.a * 255));
+        dl->AddPolyline(pts.data(), static_cast<int>(pts.size()), IM_COL32(0, 0, 0, 140), 0, (route->lineWidth + 2.5f) * ui_.scale);
+        dl->AddPolyline(pts.data(), static_cast<int>(pts.size()), col, 0, route->lineWidth * ui_.scale);
+        dl->AddCircleFilled(pts.back(), 6 * ui_.scale, Col(255, 210, 40));
+    }
+    if (GameObject* taxi = sim::FindTaxi(host_->world())) {
+        // The taxi: an arrow pointing where it faces.
+        Vec3 p = taxi->transform().position();
+        Vec3 f = taxi->transform().forward();
+        f.y = 0;
+        if (glm::length(f) < 1e-4f) f = Vec3(0, 0, 1);
+        f = glm::normalize(f);
+        // A fixed size on screen, whatever the map's zoom.
+        ImVec2 c = toMap(p), ahead = toMap(p + f * 10.0f);
+        float dx = ahead.x - c.x, dy = ahead.y - c.y, len = std::sqrt(dx * dx + dy * dy);
+        if (len < 1e-3f) dx = 0, dy = -1, len = 1;
+        dx /= len, dy /= len;
+        const float k = 11.0f * ui_.scale;
+        ImVec2 tip(c.x + dx * k, c.y + dy * k), left(c.x - dx * k * 0.6f + dy * k * 0.65f, c.y - dy * k * 0.6f - dx * k * 0.65f),
+            right(c.x - dx * k * 0.6f - dy * k * 0.65f, c.y - dy * k * 0.6f + dx * k * 0.65f);
+        ImVec2 tri[3] = {tip, right, left};
+        dl->AddConvexPolyFilled(tri, 3, Col(255, 255, 255));
+        dl->AddPolyline(tri, 3, Col(20, 20, 20), ImDrawFlags_Closed, 1.5f);
+    }
+    dl->PopClipRect();
+}
+
+void App::DrawTouchControls(ImDrawList* dl) {
+    const UiNode* pedals = FindNode(ui_, "Controls");
+    if (!pedals) return;  // only while the level's driving display is up
+    const Rect* avoid = minimapRect_ ? &*minimapRect_ : nullptr;
+    touch_.Layout(winW_, winH_, &pedals->rect, avoid);
+    const char* labels[TouchControls::kCount] = {"<", ">", "BRAKE", "GAS"};
+    for (int i = 0; i < TouchControls::kCount; ++i) {
+        auto b = static_cast<TouchControls::Button>(i);
+        const Rect& r = touch_.rect(b);
+        const bool held = touch_.Held(b);
+        dl->AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h), held ? Col(255, 255, 255, 120) : Col(20, 20, 30, 90), 18 * ui_.scale);
+        dl->AddRect(ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h), Col(255, 255, 255, 170), 18 * ui_.scale, 0, 2.5f * ui_.scale);
+        DrawTextBlock(dl, uiFont_, (i < 2 ? 54.0f : 26.0f) * ui_.scale, r, labels[i], Col(255, 255, 255, 230), TextAlign::Centre);
+    }
+}
+
+void App::DrawDebug() {
+    ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowBgAlpha(0.8f);
+    if (!ImGui::Begin("Debug (F3)", &debug_, ImGuiWindowFlags_AlwaysAutoResize)) {
+        ImGui::End();
+        return;
+    }
+    World& w = host_->world();
+    ImGui::Text("%.1f ms a frame (%.0f fps)", frameMs_, frameMs_ > 0 ? 1000.0 / frameMs_ : 0.0);
+    ImGui::Text("scene \"%s\", time scale %.4g", w.activeSceneName().c_str(), w.time().timeScale);
+    ImGui::Text("%zu instances, %zu drawn in %d calls", scene_.instanceCount(), renderer_.stats().instancesDrawn,
+                renderer_.stats().drawCalls);
+    ImGui::Text("%d x %d px, UI scale %.2f", fbW_, fbH_, ui_.scale);
+    if (haveTaxi_) ImGui::Text("taxi %.0f km/h", taxiSpeed_);
+    ImGui::Text("sound: %s", soundOpen_ ? (sound_.silent() ? "silent (dummy driver)" : sound_.driver().c_str()) : "off");
+    ImGui::Separator();
+    // See the offline behaviour without pulling a cable.
+    auto& dev = Device::State();
+    int net = static_cast<int>(dev.network);
+    ImGui::TextUnformatted("network");
+    ImGui::SameLine();
+    bool changed = ImGui::RadioButton("none", &net, 0);
+    ImGui::SameLine();
+    changed |= ImGui::RadioButton("carrier", &net, 1);
+    ImGui::SameLine();
+    changed |= ImGui::RadioButton("lan", &net, 2);
+    if (changed) {
+        dev.network = static_cast<NetworkReachability>(net);
+        host_->SyncNetwork();
+    }
+    int sky = static_cast<int>(options_.sky);
+    ImGui::TextUnformatted("sky");
+    ImGui::SameLine();
+    ImGui::RadioButton("auto", &sky, 0);
+    ImGui::SameLine();
+    ImGui::RadioButton("day", &sky, 1);
+    ImGui::SameLine();
+    ImGui::RadioButton("night", &sky, 2);
+    options_.sky = static_cast<SkyChoice>(sky);
+    ImGui::Checkbox("touch buttons", &options_.touchControls);
+    ImGui::Checkbox("auto-accelerate", &options_.autoAccelerate);
+    ImGui::Checkbox("pause when the window loses focus", &options_.pauseOnFocusLoss);
+    ImGui::End();
+}
+
+}  // namespace tg::desktop

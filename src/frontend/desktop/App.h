@@ -1,0 +1,140 @@
+// The desktop game: one SDL2 window with a GL 3.3 core context, the game host, the renderer, the
+// UI and ad overlays drawn with Dear ImGui, input and sound. `taxigame` runs it interactively; the
+// `--script` runner and the render benchmark drive it frame by frame.
+//
+// One frame (Frame): window and input events -> the taxi's drive inputs -> one game tick (the host's
+// real-time loop: no game frame while a full-screen ad is up or the app is in the background) ->
+// sound -> drawing (3D view, minimap, game UI, ads, touch buttons, debug overlay) -> swap.
+#pragma once
+#include "frontend/desktop/AdsOverlay.h"
+#include "frontend/desktop/Input.h"
+#include "frontend/desktop/Renderer.h"
+#include "frontend/desktop/SceneView.h"
+#include "frontend/desktop/Sound.h"
+#include "frontend/desktop/UiDraw.h"
+#include "frontend/desktop/UiLayout.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+struct ImFont;
+
+namespace tg::sim {
+class GameHost;
+}
+
+namespace tg::desktop {
+
+struct AppOptions {
+    int width = 1280, height = 720;  // window size in screen points
+    bool fullscreen = false;
+    bool vsync = true;
+    int fpsCap = 0;                  // frames per second, 0: none (vsync alone)
+    bool pauseOnFocusLoss = true;    // the app's pause and resume events follow the window's focus
+    bool touchControls = false;      // show the on-screen driving buttons from the start
+    bool autoAccelerate = false;
+    bool sound = true;
+    bool debugOverlay = false;       // F3 toggles it
+    SkyChoice sky = SkyChoice::Auto;
+    // Saved game: empty means a memory store (scripts, the benchmark); otherwise this directory.
+    std::optional<std::filesystem::path> dataDir;
+    bool wallClock = true;           // analytics timestamps from the wall clock (false: the run's clock)
+    uint64_t seed = 1;
+    bool realDevice = true;          // device facts from this machine (memory); scripts use the defaults
+    std::optional<std::filesystem::path> keyBindings;  // a controls file (see KeyBindings::Parse)
+};
+
+class App {
+   public:
+    explicit App(AppOptions options);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // Window, GL, ImGui, sound, then the game. False with a sentence for the player on failure.
+    bool Start(std::string* error);
+    sim::GameHost& host() { return *host_; }
+
+    // Interactive loop until the window closes or the game quits. Returns the process exit code.
+    int Run();
+    // One frame; `dt` seconds of game time (nullopt: the wall-clock time since the last frame).
+    void Frame(std::optional<double> dt = std::nullopt);
+    // Draws the current state into the back buffer without advancing the game, then shows it.
+    void Redraw();
+    // Draws the current state and writes it as a PNG. False with the reason on failure.
+    bool Screenshot(const std::filesystem::path& file, std::string* error);
+    // Scripts: while set, every game frame the host runs also handles events and draws (the
+    // scenario interpreter ticks the host itself).
+    void SetDrawOnGameFrames(bool on) { drawOnGameFrames_ = on; }
+    bool quitRequested() const { return quit_; }
+
+    // Drawable size in pixels, for the benchmark.
+    int drawableWidth() const { return fbW_; }
+    int drawableHeight() const { return fbH_; }
+    const Renderer::Stats& renderStats() const { return renderer_.stats(); }
+    const SceneSnapshot& lastScene() const { return scene_; }
+
+   private:
+    bool InitWindow(std::string* error);
+    void InitFonts();
+    void PollEvents();
+    void HandlePointerDown(float x, float y, bool touch, int64_t finger);
+    void HandlePointerMove(float x, float y, float dx, float dy, bool touch, int64_t finger);
+    void HandlePointerUp(float x, float y, bool touch, int64_t finger);
+    void SetFocus(bool focused);
+    void ApplyInput();
+    void DrawFrame();  // into the back buffer
+    void DrawMinimapOverlay(struct ImDrawList* dl);
+    void DrawTouchControls(struct ImDrawList* dl);
+    void DrawDebug();
+    void ToggleFullscreen();
+    void UpdateSizes();
+
+    AppOptions options_;
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext gl_ = nullptr;
+    bool sdlVideo_ = false;
+    bool imgui_ = false;
+    ImFont* uiFont_ = nullptr;
+    ImFont* smallFont_ = nullptr;
+    std::unique_ptr<sim::GameHost> host_;
+    Renderer renderer_;
+    bool rendererReady_ = false;
+    Sound sound_;
+    bool soundOpen_ = false;
+    Controls controls_;
+    TouchControls touch_;
+    bool touchSeen_ = false;
+    AdsOverlay ads_;
+    SceneSnapshot scene_;
+    UiFrame ui_;
+    float winW_ = 1280, winH_ = 720;
+    int fbW_ = 1280, fbH_ = 720;
+    // The pointer: what it pressed, where it is.
+    Ref<Component> pressed_;
+    Ref<Component> hovered_;
+    Ref<Component> dragging_;  // a slider being dragged
+    int64_t pressFinger_ = -1;  // -1 the mouse
+    bool pressOnAd_ = false;
+    AdsOverlay::Hit adPress_;
+    bool closeHovered_ = false;
+    float mouseX_ = -1, mouseY_ = -1;
+    bool cameraDrag_ = false;
+    int fingersDown_ = 0;
+    bool quit_ = false;
+    bool drawOnGameFrames_ = false;
+    bool inPump_ = false;
+    bool debug_ = false;
+    uint64_t lastCounter_ = 0;
+    double frameMs_ = 0;   // smoothed
+    float taxiSpeed_ = 0;
+    bool haveTaxi_ = false;
+    std::optional<Rect> minimapRect_;
+};
+
+}  // namespace tg::desktop

@@ -1,0 +1,164 @@
+#include "frontend/desktop/Meshes.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace tg::desktop {
+namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
+
+struct Builder {
+    MeshData m;
+    uint16_t Vertex(float x, float y, float z, float nx, float ny, float nz, float shade = 1.0f) {
+        float len = std::sqrt(nx * nx + ny * ny + nz * nz);
+        if (len > 0) nx /= len, ny /= len, nz /= len;
+        m.vertices.push_back({{x, y, z}, {nx, ny, nz}, shade});
+        return static_cast<uint16_t>(m.vertices.size() - 1);
+    }
+    void Tri(uint16_t a, uint16_t b, uint16_t c) { m.indices.insert(m.indices.end(), {a, b, c}); }
+    void Quad(uint16_t a, uint16_t b, uint16_t c, uint16_t d) {  // a b c d counter-clockwise
+        Tri(a, b, c);
+        Tri(a, c, d);
+    }
+};
+
+MeshData Cube() {
+    Builder b;
+    // Per face: normal, and two in-plane axes u, v with u x v = normal.
+    const float faces[6][9] = {
+        {1, 0, 0, 0, 1, 0, 0, 0, 1},  {-1, 0, 0, 0, 0, 1, 0, 1, 0}, {0, 1, 0, 0, 0, 1, 1, 0, 0},
+        {0, -1, 0, 1, 0, 0, 0, 0, 1}, {0, 0, 1, 1, 0, 0, 0, 1, 0},  {0, 0, -1, 0, 1, 0, 1, 0, 0},
+    };
+    for (auto& f : faces) {
+        const float* n = f;
+        const float* u = f + 3;
+        const float* v = f + 6;
+        uint16_t idx[4];
+        const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        for (int i = 0; i < 4; ++i) {
+            float cu = corners[i][0] * 0.5f, cv = corners[i][1] * 0.5f;
+            idx[i] = b.Vertex(n[0] * 0.5f + u[0] * cu + v[0] * cv, n[1] * 0.5f + u[1] * cu + v[1] * cv,
+                              n[2] * 0.5f + u[2] * cu + v[2] * cv, n[0], n[1], n[2]);
+        }
+        b.Quad(idx[0], idx[1], idx[2], idx[3]);
+    }
+    return b.m;
+}
+
+// A surface of revolution about Y from a profile of (radius, y, normal radius, normal y) rings.
+void Revolve(Builder& b, const std::vector<std::array<float, 4>>& profile, int slices) {
+    uint16_t base = static_cast<uint16_t>(b.m.vertices.size());
+    for (const auto& p : profile) {
+        for (int s = 0; s <= slices; ++s) {
+            float a = 2 * kPi * static_cast<float>(s) / static_cast<float>(slices);
+            float c = std::cos(a), sn = std::sin(a);
+            b.Vertex(p[0] * c, p[1], p[0] * sn, p[2] * c, p[3], p[2] * sn);
+        }
+    }
+    const int ring = slices + 1;
+    for (size_t r = 0; r + 1 < profile.size(); ++r) {
+        for (int s = 0; s < slices; ++s) {
+            auto at = [&](size_t rr, int ss) { return static_cast<uint16_t>(base + rr * static_cast<size_t>(ring) + static_cast<size_t>(ss)); };
+            // Rings go from bottom to top; angle grows from +X towards +Z, which is clockwise seen
+            // from above, so the outward winding is (r,s) (r,s+1) (r+1,s+1) reversed.
+            b.Quad(at(r, s), at(r + 1, s), at(r + 1, s + 1), at(r, s + 1));
+        }
+    }
+}
+
+MeshData Sphere() {
+    Builder b;
+    std::vector<std::array<float, 4>> profile;
+    const int stacks = 8;
+    for (int i = 0; i <= stacks; ++i) {
+        float phi = -kPi / 2 + kPi * static_cast<float>(i) / stacks;
+        profile.push_back({0.5f * std::cos(phi), 0.5f * std::sin(phi), std::cos(phi), std::sin(phi)});
+    }
+    Revolve(b, profile, 12);
+    return b.m;
+}
+
+MeshData Capsule() {
+    Builder b;
+    std::vector<std::array<float, 4>> profile;
+    const int capStacks = 4;
+    // Bottom cap, then top cap: each end is a half ellipsoid 0.25 tall, the middle 0.5 tall.
+    for (int i = 0; i <= capStacks; ++i) {
+        float phi = -kPi / 2 + (kPi / 2) * static_cast<float>(i) / capStacks;
+        profile.push_back({0.5f * std::cos(phi), -0.25f + 0.25f * std::sin(phi), std::cos(phi), std::sin(phi) * 2});
+    }
+    for (int i = 0; i <= capStacks; ++i) {
+        float phi = (kPi / 2) * static_cast<float>(i) / capStacks;
+        profile.push_back({0.5f * std::cos(phi), 0.25f + 0.25f * std::sin(phi), std::cos(phi), std::sin(phi) * 2});
+    }
+    Revolve(b, profile, 12);
+    return b.m;
+}
+
+// A closed cylinder along Y; `capShade` darkens the two ends (a wheel's hubs).
+MeshData Cylinder(int slices, float capShade) {
+    Builder b;
+    Revolve(b, {{0.5f, -0.5f, 1, 0}, {0.5f, 0.5f, 1, 0}}, slices);
+    for (int end = 0; end < 2; ++end) {
+        float y = end ? 0.5f : -0.5f;
+        float ny = end ? 1.0f : -1.0f;
+        uint16_t centre = b.Vertex(0, y, 0, 0, ny, 0, capShade);
+        uint16_t first = static_cast<uint16_t>(b.m.vertices.size());
+        for (int s = 0; s <= slices; ++s) {
+            float a = 2 * kPi * static_cast<float>(s) / static_cast<float>(slices);
+            // The inner ring of the hub is darker still: reads as a rim at a distance.
+            b.Vertex(0.5f * std::cos(a), y, 0.5f * std::sin(a), 0, ny, 0, capShade);
+        }
+        for (int s = 0; s < slices; ++s) {
+            auto i0 = static_cast<uint16_t>(first + s), i1 = static_cast<uint16_t>(first + s + 1);
+            if (end) b.Tri(centre, i1, i0);
+            else b.Tri(centre, i0, i1);
+        }
+    }
+    return b.m;
+}
+
+MeshData Plane() {
+    Builder b;
+    uint16_t a = b.Vertex(-0.5f, 0, -0.5f, 0, 1, 0), c = b.Vertex(0.5f, 0, -0.5f, 0, 1, 0);
+    uint16_t d = b.Vertex(0.5f, 0, 0.5f, 0, 1, 0), e = b.Vertex(-0.5f, 0, 0.5f, 0, 1, 0);
+    b.Quad(a, e, d, c);
+    return b.m;
+}
+
+MeshData Wheel() {
+    MeshData m = Cylinder(14, 0.45f);
+    // Y axle to X axle: (x, y, z) -> (y, -x, z) keeps the winding.
+    for (auto& v : m.vertices) {
+        auto p = v.position, n = v.normal;
+        v.position = {p[1], -p[0], p[2]};
+        v.normal = {n[1], -n[0], n[2]};
+    }
+    return m;
+}
+
+}  // namespace
+
+MeshKind MeshKindFromName(std::string_view name) {
+    if (name == "sphere") return MeshKind::Sphere;
+    if (name == "cylinder") return MeshKind::Cylinder;
+    if (name == "capsule") return MeshKind::Capsule;
+    if (name == "plane" || name == "quad") return MeshKind::Plane;
+    if (name == "wheel") return MeshKind::Wheel;
+    return MeshKind::Cube;
+}
+
+MeshData BuildMesh(MeshKind kind) {
+    switch (kind) {
+        case MeshKind::Cube: return Cube();
+        case MeshKind::Sphere: return Sphere();
+        case MeshKind::Cylinder: return Cylinder(14, 1.0f);
+        case MeshKind::Capsule: return Capsule();
+        case MeshKind::Plane: return Plane();
+        case MeshKind::Wheel: return Wheel();
+    }
+    return Cube();
+}
+
+}  // namespace tg::desktop

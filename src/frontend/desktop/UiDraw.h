@@ -1,0 +1,30 @@
+// Draws the laid-out UI with Dear ImGui's draw lists: panels (Images: colour, sprite shape, fill
+// bars), texts, buttons with hover and pressed states, sliders.
+#pragma once
+#include "frontend/desktop/UiLayout.h"
+
+#include <string_view>
+
+struct ImDrawList;
+struct ImFont;
+
+namespace tg::desktop {
+
+struct UiPointer {
+    const Component* hovered = nullptr;  // the control under the pointer
+    const Component* pressed = nullptr;  // the control held down
+};
+
+// `mapHost`: the object the minimap is drawn in; its own picture becomes a frame so the map shows.
+void DrawUi(const UiFrame& frame, ImDrawList* list, ImFont* font, const UiPointer& pointer,
+            const GameObject* mapHost = nullptr);
+
+enum class TextAlign { Left, Centre, Right };
+TextAlign ParseAlign(std::string_view alignment);
+
+// Word-wrapped text inside `rect`, each line aligned, the block centred vertically and shrunk until
+// it fits. A soft shadow keeps light text readable over the 3D view.
+void DrawTextBlock(ImDrawList* list, ImFont* font, float size, const Rect& rect, std::string_view text,
+                   unsigned colour, TextAlign align, bool shadow = true);
+
+}  // namespace tg::desktop

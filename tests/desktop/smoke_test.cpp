@@ -1,0 +1,155 @@
+// The desktop smoke test: the real game in a window (Xvfb, else SDL's offscreen driver), scripted
+// into a career level: the instruction panel, then a few seconds of driving. Each screenshot must
+// hold a real picture with the panels where the level's layout puts them.
+//
+// Runs as the CTest test desktop/smoke (which sets TG_DESKTOP_SMOKE); skipped elsewhere.
+#include "frontend/desktop/LevelStart.h"
+#include "frontend/desktop/UiLayout.h"
+#include "frontend/headless/Host.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/UI.h"
+#include "platform/engine/World.h"
+#include "scenes/Game.h"
+
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+namespace tg::desktop {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgb;
+    bool Load(const fs::path& file) {
+        int n = 0;
+        unsigned char* p = stbi_load(file.string().c_str(), &w, &h, &n, 3);
+        if (!p) return false;
+        rgb.assign(p, p + static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
+        stbi_image_free(p);
+        return true;
+    }
+    const unsigned char* At(int x, int y) const { return &rgb[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3]; }
+    // Distinct colours (quantised to 5 bits a channel) inside a rect.
+    size_t Colours(const Rect& r) const {
+        std::set<int> seen;
+        for (int y = std::max(0, static_cast<int>(r.y)); y < std::min(h, static_cast<int>(r.y + r.h)); ++y)
+            for (int x = std::max(0, static_cast<int>(r.x)); x < std::min(w, static_cast<int>(r.x + r.w)); ++x) {
+                const unsigned char* p = At(x, y);
+                seen.insert((p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3));
+            }
+        return seen.size();
+    }
+    // Share of the rect's pixels that are within `tol` of the colour.
+    double Share(const Rect& r, Color c, int tol) const {
+        size_t n = 0, hit = 0;
+        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h); ++y)
+            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w); ++x, ++n) {
+                const unsigned char* p = At(x, y);
+                int d = std::max({std::abs(p[0] - static_cast<int>(c.r * 255)), std::abs(p[1] - static_cast<int>(c.g * 255)),
+                                  std::abs(p[2] - static_cast<int>(c.b * 255))});
+                if (d <= tol) ++hit;
+            }
+        return n ? static_cast<double>(hit) / static_cast<double>(n) : 0;
+    }
+};
+
+// Where the level's own layout puts things on a 1280 x 720 window, read from the same scene the
+// game builds: the instruction panel, the pause button and the minimap box.
+struct Expected {
+    Rect panel, pause, minimap;
+    Color panelColor, pauseColor;
+};
+
+Expected LevelLayout() {
+    log::SetEcho(false);
+    sim::GameHost host({});
+    std::string why;
+    EXPECT_TRUE(host.Install(&why)) << why;
+    WriteHandOver({StartMode::Career, 3, 0});
+    game::EnsureManagers(host.world());
+    host.world().LoadSceneNow("GamePlay");
+    host.Tick(1.0 / 60);
+    Expected e;
+    UiFrame f;
+    LayoutUi(host.world(), 1280, 720, f);
+    for (const UiItem& it : f.items)
+        if (it.kind == UiItem::Kind::Image && it.object->name == "InstrcutionPanel") e.panel = it.rect, e.panelColor = it.image->color;
+    // The driving display shows once the instructions are confirmed.
+    if (GameObject* gc = host.world().FindObject("/GameController"))
+        if (Component* c = gc->FindComponentByClass("GameController")) c->Class().CallByName(c, "Instruction_OK", Arg::None());
+    host.Tick(1.0 / 60);
+    LayoutUi(host.world(), 1280, 720, f);
+    for (const UiItem& it : f.items) {
+        if (it.kind != UiItem::Kind::Button) continue;
+        for (const auto& b : it.button->onClick)
+            if (b.op == "PuseMethod") {
+                e.pause = it.rect;
+                if (auto* img = it.object->GetComponent<Image>()) e.pauseColor = img->color;
+            }
+    }
+    if (const UiNode* n = FindNode(f, "Minimap")) e.minimap = n->rect;
+    return e;
+}
+
+Rect Inset(const Rect& r, float by) { return {r.x + by, r.y + by, r.w - 2 * by, r.h - 2 * by}; }
+
+TEST(DesktopSmoke, CareerLevelInstructionsThenDriving) {
+    if (!std::getenv("TG_DESKTOP_SMOKE")) GTEST_SKIP() << "runs as the desktop/smoke CTest test";
+    const Expected e = LevelLayout();
+    ASSERT_GT(e.panel.w, 100);
+    ASSERT_GT(e.pause.w, 10);
+    ASSERT_GT(e.minimap.w, 50);
+
+    const fs::path dir = fs::temp_directory_path() / ("taxigame-smoke-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path script = dir / "smoke.scn";
+    std::ofstream(script) << "# the instruction panel of career level 3\n"
+                             "advance 1\n"
+                             "expect visible GameController.InstrcutionPanel true\n"
+                             "screenshot " << (dir / "instructions.png").string() << "\n"
+                             "press GameController.InstrcutionPanel/OK\n"
+                             "# the taxi drives on by itself (--auto-accelerate)\n"
+                             "advance 4\n"
+                             "expect visible GameController.gamePlayUI true\n"
+                             "expect field /Players/Taxi_0.speedKmh > 5\n"
+                             "screenshot " << (dir / "driving.png").string() << "\n";
+    std::string game = std::string(TG_DESKTOP_BINARY) + " --level career:3 --auto-accelerate --no-vsync --mute --size 1280x720 --script " +
+                       script.string() + " > " + (dir / "out.txt").string() + " 2>&1";
+    const bool xvfb = std::system("command -v xvfb-run > /dev/null 2>&1") == 0;
+    std::string cmd = xvfb ? "xvfb-run -a -s '-screen 0 1280x800x24' " + game : "SDL_VIDEODRIVER=offscreen " + game;
+    int rc = std::system(cmd.c_str());
+    std::ifstream outFile(dir / "out.txt");
+    std::string out((std::istreambuf_iterator<char>(outFile)), {});
+    ASSERT_EQ(rc, 0) << cmd << "\n" << out;
+
+    Picture instr, drive;
+    ASSERT_TRUE(instr.Load(dir / "instructions.png"));
+    ASSERT_TRUE(drive.Load(dir / "driving.png"));
+    EXPECT_EQ(instr.w, 1280);
+    EXPECT_EQ(instr.h, 720);
+    const Rect all{0, 0, 1280, 720};
+    // Not blank, not one colour: a city, a sky, panels and text.
+    EXPECT_GT(instr.Colours(all), 40u);
+    EXPECT_GT(drive.Colours(all), 40u);
+    // The instruction panel: mostly its own dark colour (a little of the city shows through), with
+    // white writing on it.
+    EXPECT_GT(instr.Share(Inset(e.panel, 8), e.panelColor, 40), 0.5);
+    EXPECT_GT(instr.Share(e.panel, {1, 1, 1, 1}, 30), 0.005);
+    // Driving: the pause button in its colour, the minimap a picture of its own.
+    EXPECT_GT(drive.Share(Inset(e.pause, 6), e.pauseColor, 40), 0.5);
+    EXPECT_GT(drive.Colours(Inset(e.minimap, 4)), 5u);
+    // Before the instructions are confirmed the driving display is hidden.
+    EXPECT_LT(instr.Share(Inset(e.pause, 6), e.pauseColor, 40), 0.2);
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace tg::desktop
