@@ -128,6 +128,33 @@ TEST_F(Vehicle, GameCodeMovingAFrozenTaxiPlacesItThere) {
     EXPECT_EQ(car->wheelsOnGround, 4);
 }
 
+TEST_F(Vehicle, ParkingFlowFreezesDropsItsBoxAndDrivesOffAfter) {
+    // Entering a parking zone: frozen, own box switched off; a few seconds later both come back.
+    GameObject* zone = world.CreateObject("Zone");
+    zone->tag = "park_collider";
+    zone->transform().localPosition = {0, 1, 12};
+    auto* zb = zone->AddComponent<BoxCollider>();
+    zb->isTrigger = true;
+    zb->size = {4, 2, 4};
+    auto* log = taxi->AddComponent<ContactLog>();
+    car->throttle = 0.5f;
+    while (log->Count("enter:Zone") == 0 && taxi->transform().position().z < 30) Frames(1);
+    ASSERT_EQ(log->Count("enter:Zone"), 1);
+    rb->isKinematic = true;
+    taxi->GetComponent<BoxCollider>()->SetEnabled(false);
+    Seconds(5);
+    EXPECT_LT(taxi->transform().position().z, 14);
+    EXPECT_EQ(log->Count("exit:Zone"), 0);  // a switched-off collider leaves silently
+    taxi->GetComponent<BoxCollider>()->SetEnabled(true);
+    rb->isKinematic = false;
+    car->throttle = 1;
+    Seconds(4);
+    EXPECT_GT(taxi->transform().position().z, 20);
+    EXPECT_GT(Up(), 0.99f);
+    EXPECT_EQ(log->Count("enter:Zone"), 2);  // back on inside the zone, then out
+    EXPECT_EQ(log->Count("exit:Zone"), 1);
+}
+
 TEST_F(Vehicle, BrakeStopsThenReverses) {
     car->throttle = 1;
     Seconds(3);
