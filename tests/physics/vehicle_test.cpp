@@ -205,8 +205,7 @@ TEST_F(Vehicle, NitroSpendsOneChargePerPressAndOutrunsThePlainCar) {
 
 TEST_F(Vehicle, ChaseCameraSitsBehindAndHoldsWhenSwitchedOff) {
     GameObject* camObj = world.CreateObject("Main Camera");
-    auto* chase = camObj->AddComponent<ChaseCamera>();
-    chase->target = taxi;
+    camObj->AddComponent<ChaseCamera>();  // finds the car on its own
     car->throttle = 1;
     car->steer = 0.3f;
     Seconds(4);

@@ -314,6 +314,7 @@ void VehicleController::Update() { ReadOut(); }
 
 void ChaseCamera::Describe(ClassBuilder<ChaseCamera>& c) {
     c.Field("target", &ChaseCamera::target);
+    c.Field("autoTarget", &ChaseCamera::autoTarget);
     c.Field("distance", &ChaseCamera::distance);
     c.Field("height", &ChaseCamera::height);
     c.Field("lookAhead", &ChaseCamera::lookAhead);
@@ -348,6 +349,13 @@ void ChaseCamera::Snap() {
 }
 
 void ChaseCamera::LateUpdate() {
+    if (!target && autoTarget && --searchIn_ <= 0) {
+        searchIn_ = 30;
+        if (auto* v = gameObject()->world().FindObjectOfType<VehicleController>()) {
+            target = v->gameObject();
+            placed_ = false;
+        }
+    }
     GameObject* t = target.get();
     if (!t) return;
     if (auto* v = t->GetComponent<VehicleController>(); v && !v->cameraFollow) return;

@@ -124,6 +124,7 @@ class ChaseCamera : public Component {
     static void Describe(ClassBuilder<ChaseCamera>& c);
 
     Ref<GameObject> target;
+    bool autoTarget = true;       // no target: follow the first active VehicleController (looked up twice a second)
     float distance = 6.5f;        // m behind
     float height = 2.6f;          // m above the car's origin
     float lookHeight = 1.1f;      // m above the car's origin that it looks at
@@ -140,6 +141,7 @@ class ChaseCamera : public Component {
    private:
     bool Wanted(Vec3& pos, Quat& rot) const;
     bool placed_ = false;
+    int searchIn_ = 0;  // frames until the next look for a car to follow
 };
 
 }  // namespace tg
