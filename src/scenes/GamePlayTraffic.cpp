@@ -78,7 +78,7 @@ void StartPose(GameObject* o, const CatmullRomPath& curve, float at) {
     o->transform().SetRotation(FromEulerDeg(Vec3(0, glm::degrees(std::atan2(t.x, t.z)), 0)));
 }
 
-void TrafficCar(World& w, GameObject* root, const content::Path& path, const CatmullRomPath& curve, float at, int n) {
+GameObject* TrafficCar(World& w, GameObject* root, const content::Path& path, const CatmullRomPath& curve, float at, int n) {
     static const Color paints[] = {Rgb(0.75f, 0.1f, 0.1f), Rgb(0.15f, 0.3f, 0.7f), Rgb(0.85f, 0.85f, 0.85f), Rgb(0.1f, 0.5f, 0.3f),
                                    Rgb(0.2f, 0.2f, 0.22f), Rgb(0.9f, 0.55f, 0.1f)};
     GameObject* car = w.CreateObject("TrafficCar_" + std::to_string(n), root);
@@ -97,14 +97,17 @@ void TrafficCar(World& w, GameObject* root, const content::Path& path, const Cat
     const float spin = glm::degrees(path.speed / kWheelRadius) / kFramesPerSecond;
     for (int i = 0; i < 4; ++i) {
         const float x = (i % 2 == 0 ? -1.0f : 1.0f) * 0.85f, z = (i < 2 ? 1.0f : -1.0f) * 1.35f;
-        GameObject* wheel = Part(w, "Wheel_" + std::to_string(i), car, "wheel", Vec3(x, kWheelRadius, z),
-                                 Vec3(0.26f, 2 * kWheelRadius, 2 * kWheelRadius), Rgb(0.08f, 0.08f, 0.08f));
-        wheel->AddComponent<presentation::rotatewheel>()->speed = spin;
+        // The hub turns; the tyre drawn under it turns with it.
+        GameObject* hub = w.CreateObject("Wheel_" + std::to_string(i), car);
+        hub->transform().localPosition = Vec3(x, kWheelRadius, z);
+        hub->AddComponent<presentation::rotatewheel>()->speed = spin;
+        Part(w, "Tyre", hub, "wheel", Vec3(0), Vec3(0.26f, 2 * kWheelRadius, 2 * kWheelRadius), Rgb(0.08f, 0.08f, 0.08f));
     }
     StopSensor(w, car, kSensorFrom, kSensorTo, kSensorWidth, 0.4f, 1.2f, false);
+    return car;
 }
 
-void Pedestrian(World& w, GameObject* root, const content::Path& path, const CatmullRomPath& curve, float at, int n) {
+GameObject* Pedestrian(World& w, GameObject* root, const content::Path& path, const CatmullRomPath& curve, float at, int n) {
     const Color shirt = Rgb(0.3f + 0.1f * static_cast<float>(n % 5), 0.35f, 0.6f - 0.08f * static_cast<float>(n % 4));
     GameObject* ped = w.CreateObject("Pedestrian_" + std::to_string(n), root);
     ped->tag = n % 3 == 0 ? "Human" : "public";
@@ -135,9 +138,22 @@ void Pedestrian(World& w, GameObject* root, const content::Path& path, const Cat
     lcap->center = Vec3(0, 0.3f, 0);
     Part(w, "Body", limp, "capsule", Vec3(0, 0.3f, 0), Vec3(0.55f, 0.55f, 1.75f), shirt);
     ped->AddComponent<gameplay::OnHit>()->ragdoll = limp;
+    return ped;
+}
+
+CatmullRomPath CurveOf(const content::Path& path) {
+    return CatmullRomPath(std::vector<Vec3>(path.points.begin(), path.points.end()), path.closed);
 }
 
 }  // namespace
+
+GameObject* BuildTrafficCar(World& w, GameObject* parent, const content::Path& path, float startAt, int n) {
+    return TrafficCar(w, parent, path, CurveOf(path), startAt, n);
+}
+
+GameObject* BuildPedestrian(World& w, GameObject* parent, const content::Path& path, float startAt, int n) {
+    return Pedestrian(w, parent, path, CurveOf(path), startAt, n);
+}
 
 int TrafficCarsOnPath(float pathLength) { return std::max(3, static_cast<int>(std::lround(pathLength / 200.0f))); }
 
@@ -145,13 +161,13 @@ GameObject* BuildGamePlayTraffic(World& w, const content::Content& c) {
     GameObject* root = w.CreateObject("Traffic", nullptr);
     int cars = 0, people = 0;
     for (const content::Path& path : c.city.traffic) {
-        const CatmullRomPath curve(std::vector<Vec3>(path.points.begin(), path.points.end()), path.closed);
+        const CatmullRomPath curve = CurveOf(path);
         const int count = TrafficCarsOnPath(PathLength(path));
         for (int k = 0; k < count; ++k)
             TrafficCar(w, root, path, curve, curve.length() * (static_cast<float>(k) + 0.5f) / static_cast<float>(count), ++cars);
     }
     for (const content::Path& path : c.city.pedestrians) {
-        const CatmullRomPath curve(std::vector<Vec3>(path.points.begin(), path.points.end()), path.closed);
+        const CatmullRomPath curve = CurveOf(path);
         for (int k = 0; k < kPedestriansPerPath; ++k)
             Pedestrian(w, root, path, curve, curve.length() * (static_cast<float>(k) + 0.5f) / kPedestriansPerPath, ++people);
     }

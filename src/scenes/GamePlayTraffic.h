@@ -8,6 +8,7 @@ class GameObject;
 }  // namespace tg
 namespace tg::content {
 struct Content;
+struct Path;
 }
 
 namespace tg::scenes {
@@ -19,6 +20,11 @@ GameObject* BuildGamePlayTraffic(World& w, const content::Content& c);
 // Gives the particles under every checkpoint (objects tagged "CheckPoint") their fade, switched
 // off until the taxi passes the checkpoint.
 void FitCheckpointFades(World& w);
+
+// One traffic car or pedestrian (with its limp copy) under `parent`, `startAt` metres along the
+// path; `n` numbers its name. The scene builds its traffic with these; tests and benchmarks too.
+GameObject* BuildTrafficCar(World& w, GameObject* parent, const content::Path& path, float startAt, int n);
+GameObject* BuildPedestrian(World& w, GameObject* parent, const content::Path& path, float startAt, int n);
 
 // How many movers each path carries (the benchmark and the tests count on the same numbers).
 int TrafficCarsOnPath(float pathLength);
