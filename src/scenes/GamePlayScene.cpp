@@ -350,7 +350,7 @@ GameObject* BuildTaxi(World& w, GameObject* parent, const content::Car& car, int
     auto* vc = taxi->AddComponent<VehicleController>();
     vc->handling = handling;
     vc->chassis = chassis;
-    taxi->AddComponent<PlayerController>();
+    auto* pc = taxi->AddComponent<PlayerController>();
     if (car.taxiCollussion) taxi->AddComponent<TaxiCollussion>();
 
     const float w2 = body.size.x, h = body.size.y, l = body.size.z;
@@ -402,6 +402,9 @@ GameObject* BuildTaxi(World& w, GameObject* parent, const content::Car& car, int
     GameObject* win = Obj(w, "WinParticles", taxi, false);
     win->transform().localPosition = Vec3(0, 2.5f, 0);
     win->AddComponent<ParticleSystem>()->startColor = Rgb(1.0f, 0.85f, 0.2f);
+    pc->carDoorLeft = door;
+    pc->LastCamera = close;
+    pc->_WinParticles = win;
     return taxi;
 }
 
@@ -544,6 +547,7 @@ void BuildGamePlay(World& w) {
     GameObject* gcObj = Obj(w, "GameController", nullptr);
     auto* gc = gcObj->AddComponent<GameController>();
     auto* extras = Obj(w, "Player_Extras", nullptr)->AddComponent<Player_Extras>();
+    FitDoorAnimations(w, extras);
     auto* monetize = Obj(w, "GamePlay_Monetize", nullptr)->AddComponent<GamePlay_Monetize>();
     auto* pacer = Obj(w, "Show_GamePlayInterstitialAD", nullptr)->AddComponent<Show_GamePlayInterstitialAD>();
     Obj(w, "donttt", nullptr)->AddComponent<donttt>();

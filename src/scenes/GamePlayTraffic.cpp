@@ -1,6 +1,8 @@
 #include "scenes/GamePlayTraffic.h"
 
+#include "gameplay/Player_Extras.h"
 #include "gameplay/Traffic.h"
+#include "platform/engine/Animator.h"
 #include "platform/engine/PhysicsModel.h"
 #include "platform/engine/Render.h"
 #include "platform/engine/World.h"
@@ -173,6 +175,18 @@ GameObject* BuildGamePlayTraffic(World& w, const content::Content& c) {
     }
     w.CreateObject("TrafficController", nullptr)->AddComponent<gameplay::TrafficController>()->_Traffic = root;
     return root;
+}
+
+void FitDoorAnimations(World& w, gameplay::Player_Extras* extras) {
+    if (!extras) return;
+    auto holder = [&](const char* name, const char* controller) {
+        auto* a = w.CreateObject(name, extras->gameObject())->AddComponent<Animator>();
+        a->controller = controller;
+        a->SetEnabled(false);
+        return a;
+    };
+    extras->carDoorCloseAnimator = holder("carDoorCloseAnimator", "TaxiDoorClose");
+    extras->carDoorOpenAnimator = holder("carDoorOpenAnimator", "TaxiDoorOpen");
 }
 
 void FitCheckpointFades(World& w) {

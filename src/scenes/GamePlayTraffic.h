@@ -6,6 +6,9 @@ namespace tg {
 class World;
 class GameObject;
 }  // namespace tg
+namespace tg::gameplay {
+class Player_Extras;
+}
 namespace tg::content {
 struct Content;
 struct Path;
@@ -25,6 +28,10 @@ void FitCheckpointFades(World& w);
 // path; `n` numbers its name. The scene builds its traffic with these; tests and benchmarks too.
 GameObject* BuildTrafficCar(World& w, GameObject* parent, const content::Path& path, float startAt, int n);
 GameObject* BuildPedestrian(World& w, GameObject* parent, const content::Path& path, float startAt, int n);
+
+// The two door animations the level screens' holder keeps (only the opening one is used: the
+// taxi's door takes its controller when a passenger gets out).
+void FitDoorAnimations(World& w, gameplay::Player_Extras* extras);
 
 // How many movers each path carries (the benchmark and the tests count on the same numbers).
 int TrafficCarsOnPath(float pathLength);
