@@ -396,3 +396,32 @@ TEST_F(EngineTest, TwoRunsWithOneSeedAreIdentical) {
 
 }  // namespace
 }  // namespace tg
+
+namespace tg {
+namespace {
+TEST_F(EngineTest, ReparentingKeepsTheWorldPoseAndFollowsTheNewParentsActivity) {
+    GameObject* a = w.CreateObject("a");
+    a->transform().localPosition = {5, 0, 0};
+    GameObject* b = w.CreateObject("b");
+    b->SetActive(false);
+    GameObject* kid = w.CreateObject("kid", a);
+    kid->AddComponent<Probe>();
+    kid->transform().localPosition = {1, 0, 0};
+    g_trace.clear();
+    kid->SetParent(b, true);
+    EXPECT_EQ(kid->parent(), b);
+    EXPECT_EQ(a->childCount(), 0u);
+    EXPECT_NEAR(kid->transform().position().x, 6, 1e-5);
+    EXPECT_FALSE(kid->activeInHierarchy());
+    EXPECT_EQ(g_trace, (std::vector<std::string>{"kid.OnDisable"}));
+    kid->SetParent(nullptr);
+    EXPECT_TRUE(kid->activeInHierarchy());
+    EXPECT_EQ(w.FindObject("/kid"), kid);
+    GameObject* under = w.CreateObject("under", b);
+    log::Clear();
+    b->SetParent(under);  // refused: an object cannot go under its own descendant
+    EXPECT_EQ(b->parent(), nullptr);
+    EXPECT_EQ(log::Lines().size(), 1u);
+}
+}  // namespace
+}  // namespace tg

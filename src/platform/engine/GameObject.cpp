@@ -118,6 +118,29 @@ GameObject* GameObject::FindDeep(std::string_view n) {
     return nullptr;
 }
 
+void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
+    if (newParent == parent_) return;
+    for (GameObject* p = newParent; p; p = p->parent_)
+        if (p == this) {
+            log::Error("cannot move '{}' under its own descendant '{}'", name, newParent->name);
+            return;
+        }
+    const Vec3 pos = transform_.position();
+    const Quat rot = transform_.rotation();
+    auto& from = parent_ ? parent_->children_ : world_->roots_;
+    auto it = std::find_if(from.begin(), from.end(), [this](auto& p) { return p.get() == this; });
+    if (it == from.end()) return;
+    std::unique_ptr<GameObject> self = std::move(*it);
+    from.erase(it);
+    parent_ = newParent;
+    (newParent ? newParent->children_ : world_->roots_).push_back(std::move(self));
+    if (worldPositionStays) {
+        transform_.SetPosition(pos);
+        transform_.SetRotation(rot);
+    }
+    UpdateHierarchyActivity(newParent ? newParent->activeInHierarchy_ : true);
+}
+
 int GameObject::SiblingIndex() const {
     const auto& list = parent_ ? parent_->children_ : world_->Roots();
     for (size_t i = 0; i < list.size(); ++i)

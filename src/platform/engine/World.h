@@ -145,6 +145,7 @@ class World {
     void NoteBuilt(GameObject* o) { builtObjects_.push_back(o); }
 
    private:
+    friend class GameObject;
     struct InvokeEntry {
         double due;
         uint64_t seq;
