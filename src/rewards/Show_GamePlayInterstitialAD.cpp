@@ -3,7 +3,6 @@
 #include "ads/Mediation_AdsManager.h"
 #include "platform/engine/Device.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "rewards/Shared.h"
 
@@ -57,18 +56,11 @@ void Show_GamePlayInterstitialAD::_Restart_Timer() {
 }
 
 void Show_GamePlayInterstitialAD::ShowInterstitialAd_GamePlay() {
-    if (Online()) {
-        Ad(&ads::Mediation_AdsManager::show_intersetial_ad);
-        _Restart_Timer();
-        return;
-    }
-    // The network went away while the warning screen was up: no ad can come, and leaving the
-    // screen up would hold the game frozen for good, so play resumes without one.
-    GameObject* screen = GamePlay_InterstitialScreen.get();
-    if (screen && screen->activeSelf()) {
-        log::Info("gameplay interstitial skipped: no network");
-        _Restart_Timer();
-    }
+    // Offline this does nothing, screen or not: the warning screen itself resumes play when its
+    // request could not show anything (see the GamePlay scene's ad warning).
+    if (!Online()) return;
+    Ad(&ads::Mediation_AdsManager::show_intersetial_ad);
+    _Restart_Timer();
 }
 
 }  // namespace tg::rewards

@@ -23,6 +23,15 @@ Routine ScreenAnimationEvent::Play() {
     for (const UIBinding& b : onEvent) b.Call();
 }
 
+void GamePlayAdWarning::Describe(ClassBuilder<GamePlayAdWarning>& c) { c.Op("ResumeIfStillUp", &GamePlayAdWarning::ResumeIfStillUp); }
+
+void GamePlayAdWarning::ResumeIfStillUp() {
+    rewards::Show_GamePlayInterstitialAD* pacer = rewards::Show_GamePlayInterstitialAD::instance.get();
+    if (!pacer || pacer->GamePlay_InterstitialScreen.get() != gameObject() || !gameObject()->activeSelf()) return;
+    log::Info("gameplay interstitial skipped: no network");
+    pacer->_Restart_Timer();
+}
+
 namespace {
 
 // The confirm button of the instruction panel: play starts there.
@@ -62,13 +71,16 @@ void BuildSmoke(World& w, GameController& gc) {
                    "Smoke_Spawn", Arg::None(), {0.45f, 0.45f, 0.5f, 1});
 }
 
-// The warning screen asks for the interstitial at the end of its real-time animation.
+// The warning screen asks for the interstitial at the end of its real-time animation, and
+// resumes play itself when that request could not be made.
 void WireAdWarning(rewards::Show_GamePlayInterstitialAD& pacer) {
     GameObject* screen = pacer.GamePlay_InterstitialScreen.get();
     if (!screen) return;
     auto* gp = screen->AddComponent<LoadingAnimationGP_AD>();
+    auto* fallback = screen->AddComponent<GamePlayAdWarning>();
     auto* anim = screen->AddComponent<ScreenAnimationEvent>();
     anim->onEvent.push_back({gp, "ShowAD", Arg::None(), false});
+    anim->onEvent.push_back({fallback, "ResumeIfStillUp", Arg::None(), false});
 }
 
 }  // namespace

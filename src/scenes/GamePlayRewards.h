@@ -27,6 +27,16 @@ class ScreenAnimationEvent : public Component {
     Routine Play();
 };
 
+// On the ad warning screen, bound after its request: if the request could not show an ad (the
+// network went while the screen was up), the screen would hold the game frozen for good, so it
+// resumes play without one.
+class GamePlayAdWarning : public Component {
+    TG_COMPONENT(GamePlayAdWarning)
+   public:
+    static void Describe(ClassBuilder<GamePlayAdWarning>& c);
+    void ResumeIfStillUp();
+};
+
 // Adds them to a level built by BuildGamePlay, wiring them to its components. Call at its end.
 void BuildGamePlayRewards(World& w);
 
