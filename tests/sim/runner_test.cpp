@@ -202,3 +202,26 @@ TEST(Runner, Printing) {
 
 }  // namespace
 }  // namespace tg::simtest
+
+namespace tg::simtest {
+namespace {
+
+TEST(Runner, ScreenshotsGoToTheFrontEnd) {
+    // Headless: accepted, nothing written.
+    EXPECT_EQ(RunFixture("screenshot shot.png").code, 0);
+    // A front end that draws: the command hands it the file, and its error stops the run.
+    std::vector<std::string> asked;
+    sim::RunOptions o;
+    o.screenshot = [&](const std::string& file) -> std::optional<std::string> {
+        asked.push_back(file);
+        if (file == "bad.png") return std::string("cannot write it");
+        return std::nullopt;
+    };
+    RunOutput r = RunFixture("screenshot \"a b.png\"\nscreenshot bad.png\nscreenshot never.png", o);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.out.find("t.scn:2: error: screenshot bad.png: cannot write it"), std::string::npos) << r.out;
+    EXPECT_EQ(asked, (std::vector<std::string>{"a b.png", "bad.png"}));
+}
+
+}  // namespace
+}  // namespace tg::simtest

@@ -47,7 +47,9 @@ void Bot::SetTarget(GameObject* target) {
     target_ = target;
     targetWasActive_ = target && target->activeInHierarchy();
     route_.clear();
-    stuckFor_ = reverseFor_ = blockedFor_ = ignoreObstaclesFor_ = 0;
+    phase_ = Phase::Drive;
+    phaseTime_ = 0;
+    stuckFor_ = blockedFor_ = ignoreObstaclesFor_ = 0;
 }
 
 Vec3 Bot::TargetPoint() const {
@@ -177,6 +179,43 @@ std::string Bot::Status() const {
     return fmt::format("taxi at ({:.1f}, {:.1f}, {:.1f}), {:.1f} m from the target", p.x, p.y, p.z, Flat(p, t));
 }
 
+void Bot::Enter(Phase phase, const Vec3& pos) {
+    phase_ = phase;
+    phaseTime_ = 0;
+    phaseStart_ = pos;
+    stuckFor_ = 0;
+}
+
+// Speed control on the two pedals. The car's brake pedal reverses once it has stopped, so a
+// negative speed is asked for with the brake and a stop holds with the handbrake.
+void Bot::Pedals(VehicleController& car, float want) {
+    float speed = car.forwardSpeed;
+    car.handbrake = false;
+    if (want > 0.3f) {
+        if (speed < -0.3f) {  // still rolling back: brake with the throttle first
+            car.throttle = 1;
+            car.brake = 0;
+            return;
+        }
+        float err = want - speed;
+        car.throttle = err > 0 ? std::clamp(0.25f + 0.35f * err, 0.0f, 1.0f) : 0.0f;
+        car.brake = err < -0.5f && speed > 1.2f ? std::clamp(-0.3f * err, 0.0f, 1.0f) : 0.0f;
+    } else if (want < -0.3f) {
+        car.throttle = 0;
+        if (speed > 0.3f) {
+            car.brake = 1;  // stop first
+            return;
+        }
+        float err = -want + speed;  // how much slower than wanted it is going back
+        car.brake = err > 0 ? std::clamp(0.35f + 0.3f * err, 0.0f, 1.0f) : 0.0f;
+        if (speed < want - 0.5f) car.throttle = 0.4f;  // too fast backwards
+    } else {
+        car.throttle = 0;
+        car.brake = speed > 1.0f ? 1.0f : 0.0f;  // below 1 m/s the brake pedal would reverse
+        car.handbrake = true;
+    }
+}
+
 bool Bot::Step(double dt) {
     GameObject* taxi = FindTaxi(host_.world());
     GameObject* target = target_.get();
@@ -195,6 +234,7 @@ bool Bot::Step(double dt) {
         return false;
     }
 
+    World& world = host_.world();
     if (route_.empty()) Plan(pos);
     size_t seg = 0;
     float left = DistanceLeft(pos, seg);
@@ -215,38 +255,71 @@ bool Bot::Step(double dt) {
     fwd = glm::normalize(fwd);
     Vec3 right(fwd.z, 0, -fwd.x);
     float speed = car->forwardSpeed;
+    float halfLength = car->handling.size.z * 0.5f;
+    phaseTime_ += dt;
 
-    // Backing out after being stuck against something.
-    if (reverseFor_ > 0) {
-        reverseFor_ -= dt;
-        car->throttle = 0;
-        car->brake = 1;
-        car->handbrake = false;
-        Vec3 look = Lookahead(pos, seg, 8.0f);
-        Vec3 rel = look - pos;
-        float x = rel.x * right.x + rel.z * right.z;
-        car->steer = x > 0 ? -1.0f : 1.0f;  // reversing turns the nose the other way
-        return false;
-    }
-
-    // Pure pursuit: steer along the arc through a point on the route ahead.
+    // Pure pursuit: the arc through a point on the route ahead.
     float ld = std::clamp(tuning_.lookaheadMin + tuning_.lookaheadPerSpeed * std::max(speed, 0.0f), tuning_.lookaheadMin,
                           tuning_.lookaheadMax);
     ld = std::min(ld, std::max(left, 1.5f));
     Vec3 goal = Lookahead(pos, seg, ld);
     Vec3 rel = goal - pos;
-    float x = rel.x * right.x + rel.z * right.z;
-    float z = rel.x * fwd.x + rel.z * fwd.z;
-    float alpha = std::atan2(x, z);
+    float alpha = std::atan2(rel.x * right.x + rel.z * right.z, rel.x * fwd.x + rel.z * fwd.z);
+
+    switch (phase_) {
+        case Phase::Unstick:
+            // Back out the way it came, nose turning towards the route.
+            car->steer = alpha > 0 ? -1.0f : 1.0f;
+            Pedals(*car, -2.5f);
+            if (phaseTime_ > 1.5 || !Drivable(world, pos - fwd * (halfLength + 1.0f))) Enter(Phase::Drive, pos);
+            return false;
+        case Phase::TurnForward:
+        case Phase::TurnBack: {
+            if (std::fabs(alpha) < 0.5f) {
+                Enter(Phase::Drive, pos);
+                break;
+            }
+            bool forward = phase_ == Phase::TurnForward;
+            car->steer = forward ? turnSign_ : -turnSign_;
+            Vec3 probe = pos + fwd * ((forward ? 1.0f : -1.0f) * (halfLength + 1.2f));
+            float moved = Flat(pos, phaseStart_);
+            if (!Drivable(world, probe) || moved > 9.0f || phaseTime_ > 6.0) {
+                // The edge of the road: stop and take the other leg.
+                if (std::fabs(speed) > 0.3f) {
+                    Pedals(*car, 0);
+                    return false;
+                }
+                Enter(forward ? Phase::TurnBack : Phase::TurnForward, pos);
+                return false;
+            }
+            Pedals(*car, forward ? 2.0f : -2.0f);
+            return false;
+        }
+        case Phase::Drive: break;
+    }
+
+    // The route lies behind: turn round on the spot rather than in a wide loop.
+    if (std::fabs(alpha) > 1.75f && left > 6.0f) {
+        if (std::fabs(speed) > 1.0f) {
+            Pedals(*car, 0);
+            return false;
+        }
+        turnSign_ = alpha > 0 ? 1.0f : -1.0f;
+        Enter(Drivable(world, pos + fwd * (halfLength + 1.2f)) ? Phase::TurnForward : Phase::TurnBack, pos);
+        return false;
+    }
+
     float wheelbase = car->handling.wheelbase;
     float delta = std::atan2(2.0f * wheelbase * std::sin(alpha), std::max(ld, 1.0f));
     float maxSteer = glm::radians(std::max(car->handling.maxSteerAngle, 1.0f));
     car->steer = std::clamp(delta / maxSteer, -1.0f, 1.0f);
 
-    // Speed: corners ahead, the stop at the end, obstacles in the lane, and the heading error.
+    // Speed: corners ahead, the stop at the end, obstacles in the lane, the heading error, and
+    // the road's edge where the car is pointing.
     float want = CornerSpeed(pos, seg);
     want = std::min(want, std::sqrt(2 * tuning_.brakeDecel * std::max(0.0f, left - 0.5f)) + 0.8f);
-    if (std::fabs(alpha) > 1.2f) want = std::min(want, 3.0f);  // the route is behind: turn slowly
+    if (std::fabs(alpha) > 1.0f) want = std::min(want, 3.0f);
+    if (!Drivable(world, pos + fwd * (halfLength + 1.0f + std::max(speed, 0.0f) * 0.6f))) want = std::min(want, 2.5f);
     if (ignoreObstaclesFor_ > 0) {
         ignoreObstaclesFor_ -= dt;
         want = std::min(want, 3.0f);
@@ -265,33 +338,15 @@ bool Bot::Step(double dt) {
         want = std::min(want, vo);
     }
     if (Inside(pos, 0.6f)) want = 0;
-
-    float err = want - speed;
-    if (want < 0.3f) {
-        car->throttle = 0;
-        car->brake = speed > 0.2f ? 1.0f : 0.0f;  // braking at a standstill would reverse
-        car->handbrake = speed <= 0.2f;
-    } else if (err > 0) {
-        car->throttle = std::clamp(0.25f + 0.35f * err, 0.0f, 1.0f);
-        car->brake = 0;
-        car->handbrake = false;
-    } else {
-        car->throttle = 0;
-        car->brake = speed > 0.2f ? std::clamp(-0.3f * err, 0.0f, 1.0f) : 0.0f;
-        car->handbrake = false;
-    }
+    Pedals(*car, want < 0.3f ? 0.0f : want);
 
     // Stuck: pressing on without moving.
     if (car->throttle > 0.2f && std::fabs(speed) < 0.3f) {
         stuckFor_ += dt;
-        if (stuckFor_ > 2.0) {
-            stuckFor_ = 0;
-            reverseFor_ = 1.5;
-        }
+        if (stuckFor_ > 2.0) Enter(Phase::Unstick, pos);
     } else {
         stuckFor_ = 0;
     }
-    lastDistance_ = left;
     return false;
 }
 

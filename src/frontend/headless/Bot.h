@@ -65,16 +65,24 @@ class Bot {
     float CornerSpeed(const Vec3& p, size_t segment) const;
     float ObstacleSpeed(const Vec3& pos, const Vec3& fwd, const Vec3& right) const;
 
+    // Driving along the route; a turn on the spot in forward and backward legs (the route lies
+    // behind); backing out after being stuck.
+    enum class Phase { Drive, TurnForward, TurnBack, Unstick };
+    void Enter(Phase phase, const Vec3& pos);
+    void Pedals(VehicleController& car, float wantSpeed);  // + forward, - backward, 0 stop
+
     GameHost& host_;
     Tuning tuning_;
     Ref<GameObject> target_;
     bool targetWasActive_ = false;
     std::vector<Vec3> route_;
+    Phase phase_ = Phase::Drive;
+    double phaseTime_ = 0;     // s in the current phase
+    Vec3 phaseStart_{0, 0, 0};  // where the taxi was when it began
+    float turnSign_ = 1;       // the way the wheels point while turning forward (+1 right)
     double stuckFor_ = 0;
-    double reverseFor_ = 0;
     double blockedFor_ = 0;
     double ignoreObstaclesFor_ = 0;
-    float lastDistance_ = 0;
 };
 
 // Drives the selected taxi to `target` for at most `limitSeconds` of the run's clock, ticking the

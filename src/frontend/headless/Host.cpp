@@ -144,12 +144,16 @@ void GameHost::Tick(double dt) {
     ++ticks_;
     adsdk::Network().Tick(realNow_);
     SyncBackground();
-    if (inBackground()) return;
+    if (inBackground()) {
+        if (tickObserver_) tickObserver_(false);
+        return;
+    }
     world_->Frame(dt);
     ++gameFrames_;
     // Pointer motion is per frame: what the front end reported has now been read.
     Device::State().axes.clear();
     SyncBackground();
+    if (tickObserver_) tickObserver_(true);
 }
 
 }  // namespace tg::sim

@@ -10,6 +10,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -67,6 +68,10 @@ class GameHost {
     // Device reachability changed: the ad network follows it.
     void SyncNetwork();
 
+    // Called at the end of every Tick, with whether a game frame ran (a window draws here, so a
+    // script's `advance` is drawn frame by frame, ads over the background included).
+    void SetTickObserver(std::function<void(bool gameFrameRan)> observer) { tickObserver_ = std::move(observer); }
+
    private:
     Options options_;
     std::unique_ptr<SettingsStore> store_;
@@ -78,6 +83,7 @@ class GameHost {
     uint64_t gameFrames_ = 0;
     bool userPaused_ = false;
     bool backgroundSent_ = false;  // the pause event has been delivered
+    std::function<void(bool)> tickObserver_;
 };
 
 }  // namespace tg::sim

@@ -17,6 +17,7 @@
 
 #include <fmt/format.h>
 
+#include <iostream>
 #include <map>
 #include <ostream>
 
@@ -133,6 +134,28 @@ void HandOver(const PlayOptions& o) {
     }
 }
 
+std::string FieldText(World& w, const char* ref) {
+    try {
+        Target t = Resolve(w, ref);
+        return t.field ? t.field->Get() : std::string("?");
+    } catch (const RefError&) {
+        return "?";
+    }
+}
+
+// What the fail screen most likely followed: water, the hit counter or the countdown.
+std::string FailureCause(World& w) {
+    std::string where = "the taxi is gone";
+    if (GameObject* taxi = FindTaxi(w)) {
+        Vec3 p = taxi->transform().position();
+        where = fmt::format("the taxi at ({:.1f}, {:.1f}, {:.1f})", p.x, p.y, p.z);
+    }
+    std::string water = FieldText(w, "PlayerController._WaterCollider");
+    if (water != "null" && water != "?") return fmt::format("the level failed: water ({}), {}", water, where);
+    return fmt::format("the level failed: {} hits of {}, {}", FieldText(w, "GameController.current_chance"),
+                       FieldText(w, "GameController.total_lives"), where);
+}
+
 }  // namespace
 
 std::optional<PlayMode> ParsePlayMode(const std::string& t) {
@@ -194,8 +217,8 @@ int PlayLevel(const PlayOptions& o, std::ostream& out) {
             decided = true;
             result.won = false;
             result.levelSeconds = world.time().time - levelStart;
-            result.reason = "the level failed";
-            note("fail screen");
+            result.reason = FailureCause(world);
+            note("fail screen: " + result.reason);
             break;
         }
         if (resultAt < 0 && Visible(world, "Player_Extras.levelComplete")) {
@@ -238,7 +261,7 @@ int PlayLevel(const PlayOptions& o, std::ostream& out) {
     result.coins = Prefs::GetInt(keys::TotalCash) - coinsBefore;
 
     out << PrintEvents(analytics::LocalService().Events());
-    if (!result.won && o.trace) out << "reason: " << result.reason << '\n';
+    if (!result.won) std::cerr << "taxigame-sim play: " << result.reason << '\n';
     out << fmt::format("result: {} time: {:.2f} coins: {}\n", result.won ? "won" : "failed",
                        decided ? result.levelSeconds : world.time().time - levelStart, result.coins);
     out.flush();

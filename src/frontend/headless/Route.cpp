@@ -23,6 +23,28 @@ float Flat(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.
 
 }  // namespace
 
+const RoadGraph* LevelRoads(World& world) {
+    MinimapRoute* r = LevelRoute(world);
+    return r ? r->roads.get() : nullptr;
+}
+
+bool Drivable(World& world, const Vec3& p) {
+    // Half a two-lane street, the sidewalk, and a little of the kerb's far side.
+    constexpr float kRoadReach = 7.0f;  // m from a centreline
+    if (const RoadGraph* roads = LevelRoads(world); roads && roads->edgeCount() > 0) {
+        if (roads->Nearest(p).distance <= kRoadReach) return true;
+        return false;
+    }
+    for (Collider* c : physics_registry::Colliders()) {
+        auto* box = dynamic_cast<BoxCollider*>(c);
+        if (!box || !box->isTrigger || !box->enabled() || box->gameObject()->tag != "water") continue;
+        if (!box->gameObject()->activeInHierarchy()) continue;
+        Vec3 local = box->transform().InverseTransformPoint(p) - box->center;
+        if (std::fabs(local.x) <= box->size.x / 2 && std::fabs(local.z) <= box->size.z / 2) return false;
+    }
+    return true;
+}
+
 std::vector<Vec3> PlanRoute(World& world, const Vec3& from, const Vec3& to) {
     if (MinimapRoute* r = LevelRoute(world)) {
         RoadGraph::Route route = r->roads->FindRoute(from, to);

@@ -270,7 +270,7 @@ std::string Quote(std::string_view s) {
 class Interpreter {
    public:
     Interpreter(GameHost& host, std::string file, std::ostream& out, const RunOptions& options)
-        : host_(host), file_(std::move(file)), out_(out), trace_(options.trace) {
+        : host_(host), file_(std::move(file)), out_(out), trace_(options.trace), screenshot_(options.screenshot) {
         dt_ = options.dt.value_or(1.0 / 60.0);
     }
 
@@ -354,7 +354,7 @@ class Interpreter {
         return s;
     }
 
-    Target Ref(const Tok& t) { return Resolve(host_.world(), t.text); }
+    Target Reach(const Tok& t) { return Resolve(host_.world(), t.text); }
 
     // ---- time ---------------------------------------------------------------------------------
     void Tick() { host_.Tick(dt_); }
@@ -461,6 +461,8 @@ class Interpreter {
         } else if (c == "screenshot") {
             Arity(a, 2, 2, "screenshot FILE");
             // Desktop only: headless runs have no pixels. Accepted so that scripts can be shared.
+            if (screenshot_)
+                if (auto err = screenshot_(a[1].text)) throw CommandError(fmt::format("screenshot {}: {}", a[1].text, *err));
         } else if (c == "print") {
             Arity(a, 2, 2, "print REF|prefs|events|ads|log|tree");
             Print(a[1]);
@@ -589,7 +591,7 @@ class Interpreter {
     }
 
     void Press(const Tok& ref) {
-        Target t = Ref(ref);
+        Target t = Reach(ref);
         auto* b = static_cast<Button*>(ComponentOf(t, "Button", ref));
         std::string why = Unusable(*b, b->interactable);
         if (!why.empty()) return Fail(fmt::format("expected {} to be pressable, got {}", ref.text, why));
@@ -597,7 +599,7 @@ class Interpreter {
     }
 
     void SliderCmd(const Tok& ref, double value) {
-        Target t = Ref(ref);
+        Target t = Reach(ref);
         auto* s = static_cast<Slider*>(ComponentOf(t, "Slider", ref));
         std::string why = Unusable(*s, s->interactable);
         if (!why.empty()) return Fail(fmt::format("expected {} to be movable, got {}", ref.text, why));
@@ -635,7 +637,7 @@ class Interpreter {
     }
 
     void SetCmd(const Tok& ref, const Tok& value) {
-        Target t = Ref(ref);
+        Target t = Reach(ref);
         if (!t.field) throw CommandError(fmt::format("{} is not a field", ref.text));
         if (!t.field->Set(value.text)) throw CommandError(fmt::format("cannot set {} to {}", ref.text, value.raw));
     }
@@ -664,7 +666,7 @@ class Interpreter {
             if (!found) *failure = fmt::format("expected an active trigger tagged \"{}\", got none", tag);
             return found;
         }
-        Target t = Ref(ref);
+        Target t = Reach(ref);
         if (t.emptyReference) throw CommandError(fmt::format("{} is an empty reference", ref.text));
         Collider* trig = nullptr;
         if (t.component && IsA(*t.component, "Collider") && static_cast<Collider*>(t.component)->isTrigger)
@@ -727,7 +729,7 @@ class Interpreter {
     }
 
     void DriveCmd(const Args& a) {
-        Target t = Ref(a[1]);
+        Target t = Reach(a[1]);
         if (t.emptyReference) throw CommandError(fmt::format("{} is an empty reference", a[1].text));
         if (!t.object) throw CommandError(fmt::format("{} is a value, not a place", a[1].text));
         double limit = a.size() == 3 ? Number(a[2], "drive") : 120.0;
@@ -765,7 +767,7 @@ class Interpreter {
             out_ << d;
         }
         else if (!what.quoted && w == "log") out_ << PrintLog();
-        else out_ << PrintTarget(Ref(what));
+        else out_ << PrintTarget(Reach(what));
         out_.flush();
     }
 
@@ -775,7 +777,7 @@ class Interpreter {
         if (w == "active" || w == "visible") {
             Arity(a, 4, 4, "expect active|visible REF true|false");
             bool want = Boolean(a[3], "expect");
-            Target t = Ref(a[2]);
+            Target t = Reach(a[2]);
             std::string expected = fmt::format("{} {} {}", a[2].text, w, a[3].text);
             if (t.emptyReference) return Fail(fmt::format("expected {}, got an empty reference", expected));
             if (!t.object) throw CommandError(fmt::format("{} is a value, not an object", a[2].text));
@@ -783,14 +785,14 @@ class Interpreter {
             Check(got == want, expected, got ? "true" : "false");
         } else if (w == "text") {
             Arity(a, 4, 4, "expect text REF \"TEXT\"");
-            Target t = Ref(a[2]);
+            Target t = Reach(a[2]);
             std::string got = TextOf(t, a[2]);
             Check(got == a[3].text, fmt::format("{} text {}", a[2].text, Quote(a[3].text)), Quote(got));
         } else if (w == "fill") {
             Arity(a, 5, 5, "expect fill REF OP VALUE");
             Op op = ParseOp(a[3]);
             double want = Number(a[4], "expect fill");
-            Target t = Ref(a[2]);
+            Target t = Reach(a[2]);
             auto* img = static_cast<Image*>(ComponentOf(t, "Image", a[2]));
             double got = img->fillAmount();
             Check(CompareNumbers(got, op, want, true), fmt::format("{} fill {} {}", a[2].text, OpText(op), a[4].raw),
@@ -799,7 +801,7 @@ class Interpreter {
             Arity(a, 5, 5, "expect field REF OP VALUE");
             Op op = ParseOp(a[3]);
             Value want = ParseValue(a[4]);
-            Target t = Ref(a[2]);
+            Target t = Reach(a[2]);
             if (!t.field) throw CommandError(fmt::format("{} names {}, not a field", a[2].text, t.component ? "a component" : "an object"));
             std::string got = t.field->Get();
             bool ok = CompareText(got, t.field->Number(), IsFloatHandle(*t.field), op, want);
@@ -807,7 +809,7 @@ class Interpreter {
         } else if (w == "interactable") {
             Arity(a, 4, 4, "expect interactable REF true|false");
             bool want = Boolean(a[3], "expect interactable");
-            Target t = Ref(a[2]);
+            Target t = Reach(a[2]);
             std::unique_ptr<FieldHandle> f;
             if (t.emptyReference) return Fail(fmt::format("expected {} interactable {}, got an empty reference", a[2].text, a[3].text));
             if (t.component) f = ComponentField(*t.component, "interactable");
@@ -980,6 +982,7 @@ class Interpreter {
     std::string file_;
     std::ostream& out_;
     bool trace_;
+    std::function<std::optional<std::string>(const std::string&)> screenshot_;
     double dt_;
     double target_ = 0;  // where `advance` brings the run's clock
     int line_ = 0;

@@ -1,6 +1,28 @@
 // The scenario runner: scripts of one command per line that set the world up, act as a player
-// would and check what the game did. The language is a contract (names, syntax, exit codes);
-// docs/ and the design notes list every command.
+// would and check what the game did. The language is a contract (names, syntax, exit codes). A
+// game test is a file tests/scenarios/<area>/<name>.scn; CTest runs each one. In short:
+//
+//   set-up    seed N | dt S | network none|carrier|lan | memory MB | app pause|resume | touches N
+//             prefs set KEY INT | prefs setf KEY FLOAT | prefs sets KEY "TEXT" | prefs clear
+//             remote KEY true|false | remote fetch ok|throttled|error|pending|cancelled
+//             analytics deps ok|missing
+//             ads fill FORMAT|all on|off | ads latency S | ads duration S | ads viewer earn|close|fail
+//             ads event FORMAT|sdk NAME [key=value ...]
+//   acting    boot | scene NAME | advance S | frames N | press REF | slider REF VALUE
+//             call REF.OPERATION [ARG] | set REF VALUE | enter REF|tag:NAME | leave REF|tag:NAME
+//             collide TAG | drive REF [S] | pointer down|up|move DX DY | screenshot FILE
+//             print REF|prefs|events|ads|log|tree | events clear | log clear
+//   checking  expect active|visible|interactable REF true|false | expect text REF "TEXT"
+//             expect fill REF OP N | expect field REF OP VALUE | expect invoking REF.NAME true|false
+//             expect prefs KEY OP VALUE | expect scene "NAME" | expect timescale OP N
+//             expect event "NAME" [count N] [KEY=VALUE ...] | expect no-event "NAME" [KEY=VALUE ...]
+//             expect ad FORMAT visible|hidden|loaded|unloaded | expect ad FORMAT shows N
+//             expect ad FORMAT at ANCHOR | expect log "TEXT" [count N] | expect no-log "TEXT"
+//
+// REF: see Refs.h. VALUE: an integer, a float, true, false, null (an empty reference) or a quoted
+// string. OP: == != < <= > >=; == and != on floats hold within 1e-6 + 1e-4 x |expected|. `advance`
+// runs whole frames until the run's clock has reached the sum of every advance so far; `boot` and
+// `scene` return after the scene's first frame. `#` starts a comment outside quotes.
 //
 // Exit codes: 0 every `expect` held; 1 at least one failed (each printed as
 // `FILE:LINE: expected ..., got ...`, and the run goes on); 2 a command could not run (unknown
@@ -9,6 +31,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -24,6 +47,9 @@ struct RunOptions {
     std::optional<double> dt;      // the frame time every file starts with (default 1/60 s)
     std::optional<std::filesystem::path> dataDir;  // default: a fresh memory store per file
     bool trace = false;            // print each command with the frame number; echo the log
+    // Writes the picture for `screenshot FILE`; returns why it could not (the line then fails
+    // with exit 2). Unset (headless): the command is accepted and does nothing.
+    std::function<std::optional<std::string>(const std::string& file)> screenshot;
 };
 
 enum : int { kExitOk = 0, kExitFailed = 1, kExitError = 2 };
