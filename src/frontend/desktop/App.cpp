@@ -27,7 +27,6 @@
 #include <stb_image.h>
 
 #include <fmt/format.h>
-#include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
 #include <array>
@@ -206,8 +205,10 @@ bool App::Start(std::string* error) {
         return false;
     }
     // Install reset the device facts; the desktop's are this machine's.
-    if (options_.realDevice) Device::State().systemMemoryMB = std::max(1, SDL_GetSystemRAM());
-    Device::State().urlOpener = &OpenUrl;
+    if (options_.realDevice) {
+        Device::State().systemMemoryMB = std::max(1, SDL_GetSystemRAM());
+        Device::State().urlOpener = &OpenUrl;  // a script never starts a browser
+    }
 
     if (options_.keyBindings) {
         std::ifstream in(*options_.keyBindings);
@@ -220,16 +221,17 @@ bool App::Start(std::string* error) {
         }
     }
 
-    // Scripts tick the host themselves; each game frame then also draws.
-    host_->world().AddPreUpdatePump([this] {
-        if (!drawOnGameFrames_ || inPump_) return;
-        inPump_ = true;
+    // Scripts tick the host themselves; each tick then also draws.
+    host_->SetTickObserver([this](bool) {
+        // A closed window lets the script finish without it.
+        if (!drawOnTicks_ || inTick_ || quit_) return;
+        inTick_ = true;
         PollEvents();
         ApplyInput();
-        sound_.Update(host_->world(), taxiSpeed_, haveTaxi_, Time::timeScale() > 0, host_->inBackground());
+        if (soundOpen_) sound_.Update(host_->world(), taxiSpeed_, haveTaxi_, Time::timeScale() > 0, host_->inBackground());
         DrawFrame();
         SDL_GL_SwapWindow(window_);
-        inPump_ = false;
+        inTick_ = false;
     });
     lastCounter_ = SDL_GetPerformanceCounter();
     return true;
@@ -497,6 +499,10 @@ void App::Frame(std::optional<double> dt) {
     double step = dt ? *dt : std::clamp(wall, 0.0, 0.1);
     host_->Tick(step);
     if (soundOpen_) sound_.Update(host_->world(), taxiSpeed_, haveTaxi_, Time::timeScale() > 0, host_->inBackground());
+    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) {
+        SDL_Delay(30);  // nothing to show: keep the game ticking slowly, not the CPU busy
+        return;
+    }
     DrawFrame();
     SDL_GL_SwapWindow(window_);
     const double ms = static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 / freq;

@@ -68,9 +68,9 @@ class App {
     void Redraw();
     // Draws the current state and writes it as a PNG. False with the reason on failure.
     bool Screenshot(const std::filesystem::path& file, std::string* error);
-    // Scripts: while set, every game frame the host runs also handles events and draws (the
-    // scenario interpreter ticks the host itself).
-    void SetDrawOnGameFrames(bool on) { drawOnGameFrames_ = on; }
+    // Scripts: while set, every tick of the host (the scenario interpreter ticks it itself) also
+    // handles window events and draws.
+    void SetDrawOnTicks(bool on) { drawOnTicks_ = on; }
     bool quitRequested() const { return quit_; }
 
     // Drawable size in pixels, for the benchmark.
@@ -127,8 +127,8 @@ class App {
     bool cameraDrag_ = false;
     int fingersDown_ = 0;
     bool quit_ = false;
-    bool drawOnGameFrames_ = false;
-    bool inPump_ = false;
+    bool drawOnTicks_ = false;
+    bool inTick_ = false;
     bool debug_ = false;
     uint64_t lastCounter_ = 0;
     double frameMs_ = 0;   // smoothed

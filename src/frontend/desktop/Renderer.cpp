@@ -287,9 +287,11 @@ void Renderer::DrawInstances(const SceneSnapshot& scene, const CameraView& cam, 
     Uniform(uEye_, cam.eye);
     Uniform(uLightDir_, scene.lightDirection);
     float li = scene.lightIntensity;
-    Uniform(uLightColor_, Vec3(scene.lightColor.r, scene.lightColor.g, scene.lightColor.b) * li * 0.8f);
-    Uniform(uSkyAmbient_, night ? Vec3(0.16f, 0.18f, 0.28f) : Vec3(0.42f, 0.45f, 0.52f));
-    Uniform(uGroundAmbient_, night ? Vec3(0.08f, 0.08f, 0.10f) : Vec3(0.26f, 0.25f, 0.24f));
+    // A soft sun over a bright sky fill: faces turned from the sun still read (a chase camera
+    // often looks into it).
+    Uniform(uLightColor_, Vec3(scene.lightColor.r, scene.lightColor.g, scene.lightColor.b) * li * 0.6f);
+    Uniform(uSkyAmbient_, night ? Vec3(0.20f, 0.22f, 0.32f) : Vec3(0.60f, 0.62f, 0.68f));
+    Uniform(uGroundAmbient_, night ? Vec3(0.10f, 0.10f, 0.12f) : Vec3(0.38f, 0.36f, 0.34f));
     Uniform(uFogColor_, sky.horizon);
     float farClip = std::max(cam.farClip, 1.0f);
     if (fog) glUniform2f(uFog_, farClip * 0.35f, farClip);
