@@ -46,6 +46,7 @@ TEST(Runner, References) {
         {"unknown class", "scene Fixture\nexpect field Nope.x == 1", 2, "t.scn:2: error: no class named Nope"},
         {"unknown field", "scene Fixture\nexpect field Probe.missing == 1", 2, "has no field missing"},
         {"index out of range", "scene Fixture\nexpect field Probe.items[5].name == \"x\"", 2, "`Probe.items` has 2 elements, no [5]"},
+        {"an index past any array", "scene Fixture\nexpect field Probe.items[99999999999999999999999].name == 1", 2, "no [99999999999999999999999]"},
         {"no such child", "scene Fixture\nexpect active /Stage/Nope true", 2, "has no child Nope"},
         {"no such root", "scene Fixture\nexpect active /Nowhere true", 2, "no object /Nowhere"},
         {"a value has no fields", "scene Fixture\nexpect field Probe.count.x == 1", 2, "is a value"},
@@ -153,6 +154,7 @@ TEST(Runner, SetUp) {
          "t.scn:9: expected prefs \"A\" == \"3\", got 3"},
         {"prefs clear", "prefs set A 3\nprefs clear\nexpect prefs A == 0\nexpect prefs A != 3", 0, ""},
         {"prefs set takes an int", "prefs set A 0.5", 2, "is not an integer"},
+        {"prefs set takes a 32-bit int", "prefs set A 4294967296", 2, "does not fit in 32 bits"},
         {"services", "remote AllAds false\nremote fetch throttled\nanalytics deps missing\nads fill all off\nads fill banner on\n"
                      "ads latency 1\nads duration 2\nads viewer close\nads event rewarded reward", 0, ""},
         {"unknown fetch outcome", "remote fetch maybe", 2, "usage: remote"},

@@ -7,12 +7,21 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cstdint>
 
 namespace tg::sim {
 namespace {
 
 bool AllDigits(std::string_view s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); });
+}
+
+// An index written in a reference; one too large for any array reads as "past the end".
+size_t IndexOf(std::string_view digits) {
+    size_t v = 0;
+    auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
+    return ec == std::errc() && p == digits.data() + digits.size() ? v : SIZE_MAX;
 }
 
 std::string BoolText(bool b) { return b ? "true" : "false"; }
@@ -88,7 +97,7 @@ std::pair<GameObject*, size_t> MatchChild(const std::vector<GameObject*>& childr
     while (true) {
         std::string_view cand = segment.substr(0, len);
         if (AllDigits(cand)) {
-            size_t idx = std::stoul(std::string(cand));
+            size_t idx = IndexOf(cand);
             if (idx < children.size()) return {children[idx], len};
         }
         for (GameObject* c : children)
@@ -291,9 +300,9 @@ Target Resolve(World& world, std::string_view ref) {
             if (!AllDigits(idxText)) throw RefError(fmt::format("`{}`: [{}] is not an index", ref, idxText));
             if (!cur.field || cur.field->kind() != FieldHandle::Kind::Array)
                 throw RefError(fmt::format("`{}` is not an array", cur.done));
-            size_t idx = std::stoul(std::string(idxText));
+            size_t idx = IndexOf(idxText);
             size_t n = cur.field->Size();
-            if (idx >= n) throw RefError(fmt::format("`{}` has {} elements, no [{}]", cur.done, n, idx));
+            if (idx >= n) throw RefError(fmt::format("`{}` has {} elements, no [{}]", cur.done, n, idxText));
             cur.field = cur.field->At(idx);
             pos = close + 1;
         } else if (step == '/') {

@@ -296,6 +296,9 @@ class Interpreter {
             } catch (const RefError& e) {
                 Report(fmt::format("error: {}", e.what()));
                 return kExitError;
+            } catch (const std::exception& e) {
+                Report(fmt::format("error: the command stopped with {}", e.what()));
+                return kExitError;
             }
         }
         return failures_ > 0 ? kExitFailed : kExitOk;
@@ -338,6 +341,11 @@ class Interpreter {
         long long v;
         if (t.quoted || !detail::ParseInt(t.text, v)) throw CommandError(fmt::format("{}: `{}` is not an integer", what, t.raw));
         return v;
+    }
+    static int Int32(const Tok& t, const char* what) {
+        long long v = Integer(t, what);
+        if (v < INT32_MIN || v > INT32_MAX) throw CommandError(fmt::format("{}: {} does not fit in 32 bits", what, t.raw));
+        return static_cast<int>(v);
     }
     static bool Boolean(const Tok& t, const char* what) {
         bool b;
@@ -393,7 +401,7 @@ class Interpreter {
             Network(a);
         } else if (c == "memory") {
             Arity(a, 2, 2, "memory MB");
-            Device::State().systemMemoryMB = static_cast<int>(Integer(a[1], "memory"));
+            Device::State().systemMemoryMB = Int32(a[1], "memory");
         } else if (c == "app") {
             Arity(a, 2, 2, "app pause|resume");
             if (a[1].text == "pause") host_.SetAppPaused(true);
@@ -457,7 +465,7 @@ class Interpreter {
             PointerCmd(a);
         } else if (c == "touches") {
             Arity(a, 2, 2, "touches N");
-            Device::State().touchCount = static_cast<int>(Integer(a[1], "touches"));
+            Device::State().touchCount = Int32(a[1], "touches");
         } else if (c == "screenshot") {
             Arity(a, 2, 2, "screenshot FILE");
             // Desktop only: headless runs have no pixels. Accepted so that scripts can be shared.
@@ -502,9 +510,7 @@ class Interpreter {
             Prefs::DeleteAll();
         } else if (sub == "set") {
             Arity(a, 4, 4, "prefs set KEY INT");
-            long long v = Integer(a[3], "prefs set");
-            if (v < INT32_MIN || v > INT32_MAX) throw CommandError("prefs set: the value does not fit in 32 bits");
-            Prefs::SetInt(a[2].text, static_cast<int32_t>(v));
+            Prefs::SetInt(a[2].text, Int32(a[3], "prefs set"));
         } else if (sub == "setf") {
             Arity(a, 4, 4, "prefs setf KEY FLOAT");
             Prefs::SetFloat(a[2].text, static_cast<float>(Number(a[3], "prefs setf")));
