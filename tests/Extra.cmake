@@ -12,3 +12,6 @@ if(TARGET tests_desktop AND TARGET tg_desktop)
     ENVIRONMENT "TG_DESKTOP_SMOKE=1;ASAN_OPTIONS=detect_leaks=0:abort_on_error=1;LSAN_OPTIONS=detect_leaks=0"
     LABELS desktop TIMEOUT 300)
 endif()
+
+# The bot plays every level end to end, one CTest test per level (label "long").
+include(${CMAKE_CURRENT_SOURCE_DIR}/e2e/levels.cmake)

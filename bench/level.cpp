@@ -1,0 +1,123 @@
+// A full career level headless: every traffic car and pedestrian on its path, the Bullet world,
+// the taxi driven by the bot and every component of the level, one 1/60 s frame at a time; and the
+// bot's whole level through `taxigame-sim play`, against the level's own clock.
+//
+//   frame      median (and 99th percentile) of one game frame while the bot drives career level 1
+//              from the pickup to the drop-off; target: median at most 1 ms
+//   bot frame  the same loop with the bot's own step (its route and obstacle checks) counted in
+//   play       a whole career level played by `play` (instructions, call, pickup, drop-off, cash
+//              panel, win screen): level seconds per wall-clock second; target: at least 200
+#include "frontend/headless/Bot.h"
+#include "frontend/headless/Host.h"
+#include "frontend/headless/Play.h"
+#include "frontend/headless/Route.h"
+#include "frontend/headless/Scenario.h"
+#include "frontend/headless/Taxi.h"
+#include "gameplay/GameController.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Prefs.h"
+#include "platform/engine/World.h"
+#include "scenes/Game.h"
+#include "state/Keys.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace tg {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr double kDt = 1.0 / 60.0;
+
+// Career level `level` (0-based) with its job accepted: the level object, the route and the taxi
+// live, traffic moving.
+struct CareerLevel {
+    sim::GameHost host{sim::GameHost::Options{}};
+    explicit CareerLevel(int level) {
+        log::SetEcho(false);
+        std::string why;
+        if (!host.Install(&why)) throw std::runtime_error(why);
+        sim::ApplyScenarioDefaults(host);
+        Prefs::SetInt(keys::Mode, 2);
+        Prefs::SetInt(keys::CurrentLevelCareer, level);
+        Prefs::SetInt(keys::SelectedCar, 0);
+        game::EnsureManagers(host.world());
+        host.world().LoadSceneNow("GamePlay");
+        host.Tick(kDt);  // the scene's first frame starts its components
+        gameplay::GameController* gc = gameplay::GameController::instance.get();
+        if (!gc) throw std::runtime_error("no level controller");
+        gc->Instruction_OK();
+        gc->Call_Yes();
+        gc->after_instruction_ok();
+    }
+    World& world() { return host.world(); }
+};
+
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5))];
+}
+
+// Frames while the bot drives to the current zone; the bot's step is outside the timing unless
+// `withBot`.
+void Drive(benchmark::State& state, bool withBot) {
+    CareerLevel level(0);
+    sim::Bot bot(level.host);
+    std::vector<double> frames;
+    GameObject* driving = nullptr;
+    for (auto _ : state) {
+        GameObject* taxi = sim::FindTaxi(level.world());
+        const Clock::time_point t0 = Clock::now();
+        GameObject* dest = taxi ? sim::CurrentDestination(level.world(), taxi->transform().position()) : nullptr;
+        if (dest != driving) bot.SetTarget(driving = dest);
+        if (driving) bot.Step(kDt);
+        const Clock::time_point t1 = Clock::now();
+        level.host.Tick(kDt);
+        const Clock::time_point t2 = Clock::now();
+        frames.push_back(std::chrono::duration<double>(withBot ? t2 - t0 : t2 - t1).count());
+    }
+    state.counters["median_ms"] = Percentile(frames, 0.5) * 1e3;
+    state.counters["p99_ms"] = Percentile(frames, 0.99) * 1e3;
+    state.counters["x_realtime"] = kDt / Percentile(frames, 0.5);
+}
+
+void BM_CareerLevelFrame(benchmark::State& state) { Drive(state, false); }
+BENCHMARK(BM_CareerLevelFrame)->Unit(benchmark::kMicrosecond)->Iterations(6000);
+
+void BM_CareerLevelFrameWithBot(benchmark::State& state) { Drive(state, true); }
+BENCHMARK(BM_CareerLevelFrameWithBot)->Unit(benchmark::kMicrosecond)->Iterations(6000);
+
+// The whole level as `taxigame-sim play` plays it.
+void BM_PlayCareerLevel(benchmark::State& state) {
+    log::SetEcho(false);
+    double levelSeconds = 0, wall = 0;
+    int won = 0, runs = 0;
+    for (auto _ : state) {
+        sim::PlayOptions o;
+        o.mode = sim::PlayMode::Career;
+        o.level = 1;
+        std::ostringstream out;
+        const Clock::time_point t0 = Clock::now();
+        const int rc = sim::PlayLevel(o, out);
+        wall += std::chrono::duration<double>(Clock::now() - t0).count();
+        std::smatch m;
+        const std::string text = out.str();
+        if (std::regex_search(text, m, std::regex(R"(result: (\w+) time: ([0-9.]+))"))) levelSeconds += std::stod(m[2]);
+        won += rc == 0;
+        ++runs;
+    }
+    state.counters["level_s"] = levelSeconds / runs;
+    state.counters["x_realtime"] = wall > 0 ? levelSeconds / wall : 0;
+    state.counters["won"] = won;
+}
+BENCHMARK(BM_PlayCareerLevel)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace
+}  // namespace tg

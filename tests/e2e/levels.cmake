@@ -1,0 +1,12 @@
+# Every other level, each a CTest test of its own: the bot plays it with `taxigame-sim play` and
+# must win (exit 0). Labelled "long"; `ctest -LE long` leaves them out. The first level of each
+# mode is in play_test.cpp.
+foreach(spec IN ITEMS "training;2;5" "career;2;10" "timetrial;2;10")
+  list(GET spec 0 mode)
+  list(GET spec 1 first)
+  list(GET spec 2 last)
+  foreach(level RANGE ${first} ${last})
+    add_test(NAME e2e/${mode}_${level} COMMAND taxigame-sim play --mode ${mode} --level ${level})
+    set_tests_properties(e2e/${mode}_${level} PROPERTIES LABELS long TIMEOUT 900)
+  endforeach()
+endforeach()
