@@ -150,6 +150,13 @@ void AdFormatManager::ReportImpression(const adsdk::AdInfo& info) {
                                          {"currency", info.currency}});
 }
 
+Anchor AdFormatManager::SceneAnchor(Anchor anchor, Anchor fallback, const char* field) const {
+    if (adsdk::AnchorFromIndex(static_cast<int>(anchor))) return anchor;
+    log::Warn("{}: {} {} is no anchor position; using {}", Class().name(), field, static_cast<int>(anchor),
+              adsdk::AnchorName(fallback));
+    return fallback;
+}
+
 void AdFormatManager::CreateView(Anchor anchor) {
     if (member_.format == AdFormat::MRec) Sdk().CreateMRec(adUnitId, anchor);
     else Sdk().CreateBanner(adUnitId, anchor);
@@ -248,7 +255,7 @@ void Mediation_Banner_AdManager1::Request_Mediation_BannerAd() {
     isLoaded = false;
     log::Info("{}", member().startLine);
     SubscribeAll();
-    CreateView(Banner_position);
+    CreateView(SceneAnchor(Banner_position, Anchor::BottomCentre, "Banner_position"));
     log::Info("{}", member().secondLine);
     loadBannerAd();
     HideView();
@@ -303,7 +310,9 @@ void Mediation_Rect_AdManager::Request(Anchor anchor) {
     log::Info("{}", member().secondLine);
 }
 
-void Mediation_Rect_AdManager::Request_Mediation_RectAd() { Request(Rect_position); }
+void Mediation_Rect_AdManager::Request_Mediation_RectAd() {
+    Request(SceneAnchor(Rect_position, Anchor::TopRight, "Rect_position"));
+}
 void Mediation_Rect_AdManager::Request_Mediation_GP_RectAd() { Request(Anchor::BottomRight); }
 void Mediation_Rect_AdManager::loadRectAd() { LoadView(); }
 

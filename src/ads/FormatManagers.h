@@ -63,6 +63,9 @@ class AdFormatManager : public Component {
     void ReportImpression(const adsdk::AdInfo& info);
     std::string Line(const char* text) const { return std::string(member_.logName) + text; }
 
+    // A scene-set anchor outside the nine falls back to `fallback`, with one log line.
+    adsdk::Anchor SceneAnchor(adsdk::Anchor anchor, adsdk::Anchor fallback, const char* field) const;
+
     // Member-specific view handling for the banner and rectangle skeleton operations.
     void CreateView(adsdk::Anchor anchor);
     void HideView();

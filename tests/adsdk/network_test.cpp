@@ -414,6 +414,9 @@ TEST(AdTypes, AnchorsAreNumberedAndNamedAsSceneDataNumbersThem) {
     }
     EXPECT_FALSE(AnchorFromIndex(9));
     EXPECT_FALSE(AnchorFromIndex(-1));
+    // A field written with any number (scene data, the inspector) still has a name.
+    EXPECT_EQ(AnchorName(static_cast<Anchor>(42)), "unknown");
+    EXPECT_EQ(AnchorName(static_cast<Anchor>(-1)), "unknown");
     EXPECT_EQ(ParseAnchor("Bottom_Center"), Anchor::BottomCentre);
     EXPECT_EQ(ParseAnchor("center"), Anchor::Centred);
     EXPECT_FALSE(ParseAnchor("middle"));

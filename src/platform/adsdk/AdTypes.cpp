@@ -68,7 +68,11 @@ std::optional<std::vector<Slot>> ParseSlots(std::string_view name) {
     return std::nullopt;
 }
 
-std::string_view AnchorName(Anchor a) { return kAnchorNames[static_cast<std::size_t>(a)]; }
+// Total: an anchor field can be written with any number (scene data, the debug inspector).
+std::string_view AnchorName(Anchor a) {
+    const auto i = static_cast<std::size_t>(a);
+    return i < kAnchorNames.size() ? kAnchorNames[i] : "unknown";
+}
 
 std::optional<Anchor> ParseAnchor(std::string_view name) {
     std::string key = Squash(name);
