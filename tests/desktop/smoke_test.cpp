@@ -4,6 +4,7 @@
 //
 // Runs as the CTest test desktop/smoke (which sets TG_DESKTOP_SMOKE); skipped elsewhere.
 #include "frontend/desktop/LevelStart.h"
+#include "frontend/desktop/Renderer.h"
 #include "frontend/desktop/UiLayout.h"
 #include "frontend/headless/Host.h"
 #include "platform/engine/Log.h"
@@ -11,6 +12,7 @@
 #include "platform/engine/World.h"
 #include "scenes/Game.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
@@ -149,6 +151,35 @@ TEST(DesktopSmoke, CareerLevelInstructionsThenDriving) {
     // Before the instructions are confirmed the driving display is hidden.
     EXPECT_LT(instr.Share(Inset(e.pause, 6), e.pauseColor, 40), 0.2);
     fs::remove_all(dir);
+}
+
+// The same shader sources compile for desktop GL 3.3 core and, behind `#version 300 es`, for
+// GLES 3.0 (a phone build reuses them).
+TEST(DesktopSmoke, ShadersCompileForGl33AndGlslEs300) {
+    if (!std::getenv("TG_DESKTOP_SMOKE")) GTEST_SKIP() << "runs as the desktop/smoke CTest test";
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    struct Api {
+        int profile, major, minor;
+        bool gles;
+    } apis[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false}, {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true}};
+    for (const Api& api : apis) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, api.profile);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, api.major);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, api.minor);
+        SDL_Window* win = SDL_CreateWindow("shaders", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        ASSERT_NE(win, nullptr) << SDL_GetError();
+        SDL_GLContext ctx = SDL_GL_CreateContext(win);
+        ASSERT_NE(ctx, nullptr) << (api.gles ? "GLES 3.0: " : "GL 3.3: ") << SDL_GetError();
+        {
+            Renderer r;
+            std::string why;
+            EXPECT_TRUE(r.Init(&why, api.gles)) << (api.gles ? "GLES 3.0: " : "GL 3.3: ") << why;
+        }
+        SDL_GL_DeleteContext(ctx);
+        SDL_DestroyWindow(win);
+    }
+    SDL_Quit();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // Synthesised sound: which cue a clip sounds like, and voices that end when they should.
 #include "frontend/desktop/Sound.h"
+#include "platform/engine/Audio.h"
+#include "platform/engine/World.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +51,43 @@ TEST(Sound, OneShotsEndAndLoopsDoNot) {
     std::fill(buf.begin(), buf.end(), 0.0f);
     music.Mix(buf.data(), rate / 2, rate, 0.0f);
     EXPECT_EQ(Peak(buf), 0.0f);
+}
+
+}  // namespace
+}  // namespace tg::desktop
+
+namespace tg::desktop {
+namespace {
+
+// The mixer follows the scene's sources without a device (the voices are what it would play).
+TEST(Sound, VoicesFollowTheScenesSources) {
+    World w;
+    Sound sound;
+    auto* music = w.CreateObject("Music")->AddComponent<AudioSource>();
+    music->clip = "music_gameplay_1";
+    music->loop = true;
+    auto* coin = w.CreateObject("Coin")->AddComponent<AudioSource>();
+    coin->clip = "coins";
+    sound.Update(w, 0, false, true, false);
+    EXPECT_EQ(sound.voiceCount(), 0u);  // nothing plays yet
+    music->Play();
+    sound.Update(w, 0, false, true, false);
+    EXPECT_EQ(sound.voiceCount(), 1u);
+    coin->Play();
+    sound.Update(w, 0, false, true, false);
+    EXPECT_EQ(sound.voiceCount(), 2u);  // the music and one coin
+    sound.Update(w, 0, false, true, false);
+    EXPECT_EQ(sound.voiceCount(), 2u);  // the same play is heard once
+    // The engine hums while a taxi drives; a stopped or switched-off loop goes quiet.
+    sound.Update(w, 60, true, true, false);
+    EXPECT_EQ(sound.voiceCount(), 3u);
+    music->Stop();
+    sound.Update(w, 60, true, false, false);
+    EXPECT_EQ(sound.voiceCount(), 1u);  // the coin's one-shot is still ringing
+    music->Play();
+    music->gameObject()->SetActive(false);
+    sound.Update(w, 0, false, true, false);
+    EXPECT_EQ(sound.voiceCount(), 1u);
 }
 
 }  // namespace

@@ -38,8 +38,6 @@
 namespace tg::desktop {
 namespace {
 
-constexpr float kMouseAxisPerPoint = 0.1f;  // "Mouse X"/"Mouse Y" per point of pointer motion
-
 std::vector<SDL_GameController*>& Pads() {
     static std::vector<SDL_GameController*> pads;
     return pads;
@@ -263,9 +261,7 @@ void App::SetFocus(bool focused) {
         // Keys released while away never arrive: drop what is held.
         controls_.ReleaseAll();
         touch_.Clear();
-        pressed_.reset();
-        dragging_.reset();
-        cameraDrag_ = false;
+        pointer_.Cancel();
     }
     if (options_.pauseOnFocusLoss) host_->SetAppPaused(!focused);
 }
@@ -342,29 +338,31 @@ void App::PollEvents() {
             }
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || debugMouse) break;
-                HandlePointerDown(static_cast<float>(e.button.x), static_cast<float>(e.button.y), false, -1);
+                pointer_.Down(Pointers(), static_cast<float>(e.button.x), static_cast<float>(e.button.y), kMouse);
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-                HandlePointerMove(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), static_cast<float>(e.motion.xrel),
-                                  static_cast<float>(e.motion.yrel), false, -1);
+                pointer_.Move(Pointers(), static_cast<float>(e.motion.x), static_cast<float>(e.motion.y),
+                              static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel), kMouse);
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-                HandlePointerUp(static_cast<float>(e.button.x), static_cast<float>(e.button.y), false, -1);
+                if (pointer_.Up(Pointers(), static_cast<float>(e.button.x), static_cast<float>(e.button.y), kMouse))
+                    LayoutUi(host_->world(), winW_, winH_, ui_);
                 break;
             case SDL_FINGERDOWN:
                 touchSeen_ = true;
                 ++fingersDown_;
-                HandlePointerDown(e.tfinger.x * winW_, e.tfinger.y * winH_, true, static_cast<int64_t>(e.tfinger.fingerId));
+                pointer_.Down(Pointers(), e.tfinger.x * winW_, e.tfinger.y * winH_, static_cast<int64_t>(e.tfinger.fingerId));
                 break;
             case SDL_FINGERMOTION:
-                HandlePointerMove(e.tfinger.x * winW_, e.tfinger.y * winH_, e.tfinger.dx * winW_, e.tfinger.dy * winH_, true,
-                                  static_cast<int64_t>(e.tfinger.fingerId));
+                pointer_.Move(Pointers(), e.tfinger.x * winW_, e.tfinger.y * winH_, e.tfinger.dx * winW_, e.tfinger.dy * winH_,
+                              static_cast<int64_t>(e.tfinger.fingerId));
                 break;
             case SDL_FINGERUP:
                 fingersDown_ = std::max(0, fingersDown_ - 1);
-                HandlePointerUp(e.tfinger.x * winW_, e.tfinger.y * winH_, true, static_cast<int64_t>(e.tfinger.fingerId));
+                if (pointer_.Up(Pointers(), e.tfinger.x * winW_, e.tfinger.y * winH_, static_cast<int64_t>(e.tfinger.fingerId)))
+                    LayoutUi(host_->world(), winW_, winH_, ui_);
                 break;
             default: break;
         }
@@ -376,100 +374,16 @@ void App::PollEvents() {
 // pointer
 // =============================================================================================
 
-namespace {
-
-void SlideTo(Slider& s, const Rect& r, float x) {
-    float knob = std::max(4.0f, r.h * 0.45f);
-    float span = std::max(1.0f, r.w - 2 * knob);
-    float t = std::clamp((x - (r.x + knob)) / span, 0.0f, 1.0f);
-    s.SetValue(s.minValue + t * (s.maxValue - s.minValue));
+TouchControls* App::VisibleTouchControls() {
+    const UiNode* pedals = FindNode(ui_, "Controls");  // the level's place for them, while driving
+    if (!haveTaxi_ || !(touchSeen_ || options_.touchControls) || !pedals) return nullptr;
+    const Rect* avoid = nullptr;
+    if (const UiNode* map = FindNode(ui_, "Minimap")) avoid = &map->rect;
+    touch_.Layout(winW_, winH_, &pedals->rect, avoid);
+    return &touch_;
 }
 
-const UiItem* ItemOf(const UiFrame& f, const Component* c) {
-    if (!c) return nullptr;
-    for (const UiItem& it : f.items)
-        if ((it.kind == UiItem::Kind::Button && it.button == c) || (it.kind == UiItem::Kind::Slider && it.slider == c)) return &it;
-    return nullptr;
-}
-
-}  // namespace
-
-void App::HandlePointerDown(float x, float y, bool touch, int64_t finger) {
-    (void)touch;
-    AdsOverlay::Hit ad = ads_.HitTest(x, y);
-    if (ad.kind != AdsOverlay::HitKind::None) {
-        if (ad.kind != AdsOverlay::HitKind::Blocked) {
-            pressOnAd_ = true;
-            adPress_ = ad;
-            pressFinger_ = finger;
-        }
-        return;
-    }
-    const bool touchButtons = haveTaxi_ && (touchSeen_ || options_.touchControls) && FindNode(ui_, "Controls");
-    if (touchButtons && touch_.FingerDown(finger, x, y)) return;
-    if (const UiItem* it = HitTest(ui_, x, y)) {
-        pressFinger_ = finger;
-        if (it->kind == UiItem::Kind::Slider) {
-            dragging_ = it->slider;
-            SlideTo(*it->slider, it->rect, x);
-        } else {
-            pressed_ = it->button;
-        }
-        return;
-    }
-    // Anything else is a drag of the view (the camera behaviours read the pointer axes).
-    cameraDrag_ = true;
-    pressFinger_ = finger;
-    Device::State().pointerDown = true;
-}
-
-void App::HandlePointerMove(float x, float y, float dx, float dy, bool touch, int64_t finger) {
-    if (!touch) {
-        mouseX_ = x, mouseY_ = y;
-        const UiItem* it = HitTest(ui_, x, y);
-        hovered_ = it ? (it->kind == UiItem::Kind::Slider ? static_cast<Component*>(it->slider) : it->button) : nullptr;
-        closeHovered_ = ads_.fullscreen() && ads_.fullscreen()->close.Contains(x, y);
-    }
-    if (touch_.FingerMove(finger, x, y)) return;
-    if (finger != pressFinger_) return;
-    if (Slider* s = dynamic_cast<Slider*>(dragging_.get())) {
-        if (const UiItem* it = ItemOf(ui_, s); it && Usable(*it)) SlideTo(*s, it->rect, x);
-        return;
-    }
-    if (cameraDrag_) {
-        auto& axes = Device::State().axes;
-        axes["Mouse X"] += dx * kMouseAxisPerPoint;
-        axes["Mouse Y"] -= dy * kMouseAxisPerPoint;  // up is positive
-    }
-}
-
-void App::HandlePointerUp(float x, float y, bool touch, int64_t finger) {
-    (void)touch;
-    if (pressOnAd_ && finger == pressFinger_) {
-        pressOnAd_ = false;
-        AdsOverlay::Hit now = ads_.HitTest(x, y);
-        if (now.kind == adPress_.kind && now.adUnitId == adPress_.adUnitId) AdsOverlay::Apply(adsdk::Network(), now);
-        pressFinger_ = -1;
-        return;
-    }
-    if (touch_.FingerUp(finger)) return;
-    if (finger != pressFinger_) return;
-    pressFinger_ = -1;
-    if (Button* b = dynamic_cast<Button*>(pressed_.get())) {
-        // A click: released over the button it started on, which is still usable.
-        const UiItem* it = HitTest(ui_, x, y);
-        if (it && it->kind == UiItem::Kind::Button && it->button == b) {
-            b->Press();
-            LayoutUi(host_->world(), winW_, winH_, ui_);
-        }
-    }
-    pressed_.reset();
-    dragging_.reset();
-    if (cameraDrag_) {
-        cameraDrag_ = false;
-        Device::State().pointerDown = false;
-    }
-}
+PointerRouter::Context App::Pointers() { return {ui_, ads_, adsdk::Network(), VisibleTouchControls()}; }
 
 // =============================================================================================
 // frame
@@ -482,7 +396,7 @@ void App::ApplyInput() {
     haveTaxi_ = ApplyDrive(host_->world(), d, &taxiSpeed_);
     auto& dev = Device::State();
     dev.touchCount = fingersDown_;
-    dev.pointerDown = cameraDrag_ || fingersDown_ > 0;
+    dev.pointerDown = pointer_.dragging() || fingersDown_ > 0;
     if (dev.screenAwake) SDL_DisableScreenSaver();
     else SDL_EnableScreenSaver();
 }
@@ -575,12 +489,12 @@ void App::DrawFrame() {
     ImGui::NewFrame();
     ImDrawList* bg = ImGui::GetBackgroundDrawList();
     UiPointer pointer;
-    pointer.hovered = hovered_.get();
-    pointer.pressed = pressed_ ? pressed_.get() : dragging_.get();
+    pointer.hovered = pointer_.hovered();
+    pointer.pressed = pointer_.held();
     DrawUi(ui_, bg, uiFont_, pointer, minimapRect_ ? host->object : nullptr);
     if (minimapRect_) DrawMinimapOverlay(bg);
-    if (haveTaxi_ && (touchSeen_ || options_.touchControls)) DrawTouchControls(bg);
-    ads_.Draw(ImGui::GetForegroundDrawList(), uiFont_, winW_, winH_, closeHovered_);
+    if (VisibleTouchControls()) DrawTouchControls(bg);
+    ads_.Draw(ImGui::GetForegroundDrawList(), uiFont_, winW_, winH_, pointer_.closeHovered());
     if (!host_->storeWarning().empty() && host_->realNow() < 12.0) {
         Rect r = PlaceInside(Rect{0, 0, winW_, winH_}, "top-centre", Vec3(900, 44, 0), ui_.scale, 8);
         ImDrawList* fg = ImGui::GetForegroundDrawList();
@@ -637,10 +551,6 @@ void App::DrawMinimapOverlay(ImDrawList* dl) {
 }
 
 void App::DrawTouchControls(ImDrawList* dl) {
-    const UiNode* pedals = FindNode(ui_, "Controls");
-    if (!pedals) return;  // only while the level's driving display is up
-    const Rect* avoid = minimapRect_ ? &*minimapRect_ : nullptr;
-    touch_.Layout(winW_, winH_, &pedals->rect, avoid);
     const char* labels[TouchControls::kCount] = {"<", ">", "BRAKE", "GAS"};
     for (int i = 0; i < TouchControls::kCount; ++i) {
         auto b = static_cast<TouchControls::Button>(i);

@@ -8,6 +8,7 @@
 #pragma once
 #include "frontend/desktop/AdsOverlay.h"
 #include "frontend/desktop/Input.h"
+#include "frontend/desktop/Pointer.h"
 #include "frontend/desktop/Renderer.h"
 #include "frontend/desktop/SceneView.h"
 #include "frontend/desktop/Sound.h"
@@ -83,9 +84,9 @@ class App {
     bool InitWindow(std::string* error);
     void InitFonts();
     void PollEvents();
-    void HandlePointerDown(float x, float y, bool touch, int64_t finger);
-    void HandlePointerMove(float x, float y, float dx, float dy, bool touch, int64_t finger);
-    void HandlePointerUp(float x, float y, bool touch, int64_t finger);
+    // The driving buttons, laid out, while they are shown (null otherwise).
+    TouchControls* VisibleTouchControls();
+    PointerRouter::Context Pointers();
     void SetFocus(bool focused);
     void ApplyInput();
     void DrawFrame();  // into the back buffer
@@ -115,16 +116,7 @@ class App {
     UiFrame ui_;
     float winW_ = 1280, winH_ = 720;
     int fbW_ = 1280, fbH_ = 720;
-    // The pointer: what it pressed, where it is.
-    Ref<Component> pressed_;
-    Ref<Component> hovered_;
-    Ref<Component> dragging_;  // a slider being dragged
-    int64_t pressFinger_ = -1;  // -1 the mouse
-    bool pressOnAd_ = false;
-    AdsOverlay::Hit adPress_;
-    bool closeHovered_ = false;
-    float mouseX_ = -1, mouseY_ = -1;
-    bool cameraDrag_ = false;
+    PointerRouter pointer_;
     int fingersDown_ = 0;
     bool quit_ = false;
     bool drawOnTicks_ = false;

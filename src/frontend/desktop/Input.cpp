@@ -206,7 +206,8 @@ bool ApplyDrive(World& world, const DriveInput& in, float* speedKmh) {
 }
 
 bool PressPauseOrResume(const UiFrame& ui) {
-    for (std::string_view op : {std::string_view("PuseMethod"), std::string_view("ResumeButton")}) {
+    // Esc backs out one step: pause while driving, resume when paused, close the settings.
+    for (std::string_view op : {std::string_view("PuseMethod"), std::string_view("ResumeButton"), std::string_view("CloseSettingMethod")}) {
         for (const UiItem& it : ui.items) {
             if (it.kind != UiItem::Kind::Button || !Usable(it) || !BoundTo(*it.button, op)) continue;
             it.button->Press();

@@ -68,7 +68,8 @@ class Controls {
 bool ApplyDrive(World& world, const DriveInput& in, float* speedKmh);
 
 // The level's pause as the player's Esc: presses the first usable button bound to "PuseMethod"; when
-// the game is already paused, the one bound to "ResumeButton". False when neither is on screen.
+// the game is already paused, the one bound to "ResumeButton"; in the settings panel, the one bound
+// to "CloseSettingMethod". False when none is on screen.
 bool PressPauseOrResume(const UiFrame& ui);
 
 // On-screen driving buttons, two each side: steer left and right bottom-left, brake and throttle

@@ -224,6 +224,7 @@ void Sound::Update(World& world, float speedKmh, bool haveTaxi, bool gameRunning
     std::lock_guard lock(mutex_);
     master_ = std::clamp(AudioListener::volume, 0.0f, 1.0f);
     muted_ = background || AudioListener::pause;
+    if (muted_) shots_.clear();
     std::map<uint64_t, int> counts;
     std::map<uint64_t, bool> liveLoops;
     for (AudioSource* src : world.FindObjectsOfType<AudioSource>(true)) {
@@ -245,9 +246,10 @@ void Sound::Update(World& world, float speedKmh, bool haveTaxi, bool gameRunning
             it->second.pitch = std::clamp(src->pitch, 0.25f, 4.0f);
             continue;
         }
-        // A one-shot sounds each time its play count goes up (a source first seen playing too).
+        // A one-shot sounds each time its play count goes up (a source first seen playing too);
+        // what plays in the background is not kept for later.
         const bool started = known ? src->playCount > before : (src->isPlaying && src->playCount > 0);
-        if (!started || shots_.size() >= 32) continue;
+        if (!started || muted_ || shots_.size() >= 32) continue;
         Voice v;
         v.cue = CueForClip(!src->lastOneShot.empty() ? src->lastOneShot : src->clip, false);
         v.volume = std::clamp(src->volume, 0.0f, 1.0f);
