@@ -15,6 +15,7 @@
 #include <cmath>
 #include <iterator>
 #include <string>
+#include <utility>
 
 namespace tg::scenes {
 
@@ -96,14 +97,15 @@ GameObject* TrafficCar(World& w, GameObject* root, const content::Path& path, co
     const Color& paint = paints[static_cast<size_t>(n) % std::size(paints)];
     Part(w, "Body", car, "cube", Vec3(0, 0.75f, 0), Vec3(kCarWidth, 0.8f, kCarLength), paint);
     Part(w, "Cabin", car, "cube", Vec3(0, 1.45f, -0.2f), Vec3(1.7f, 0.6f, 2.3f), Rgb(0.15f, 0.18f, 0.22f));
+    // Each axle turns, and its two tyres with it.
     const float spin = glm::degrees(path.speed / kWheelRadius) / kFramesPerSecond;
-    for (int i = 0; i < 4; ++i) {
-        const float x = (i % 2 == 0 ? -1.0f : 1.0f) * 0.85f, z = (i < 2 ? 1.0f : -1.0f) * 1.35f;
-        // The hub turns; the tyre drawn under it turns with it.
-        GameObject* hub = w.CreateObject("Wheel_" + std::to_string(i), car);
-        hub->transform().localPosition = Vec3(x, kWheelRadius, z);
-        hub->AddComponent<presentation::rotatewheel>()->speed = spin;
-        Part(w, "Tyre", hub, "wheel", Vec3(0), Vec3(0.26f, 2 * kWheelRadius, 2 * kWheelRadius), Rgb(0.08f, 0.08f, 0.08f));
+    for (const auto& [name, z] : {std::pair{"Axle_Front", 1.35f}, std::pair{"Axle_Rear", -1.35f}}) {
+        GameObject* axle = w.CreateObject(name, car);
+        axle->transform().localPosition = Vec3(0, kWheelRadius, z);
+        axle->AddComponent<presentation::rotatewheel>()->speed = spin;
+        for (float x : {-0.85f, 0.85f})
+            Part(w, x < 0 ? "Tyre_Left" : "Tyre_Right", axle, "wheel", Vec3(x, 0, 0), Vec3(0.26f, 2 * kWheelRadius, 2 * kWheelRadius),
+                 Rgb(0.08f, 0.08f, 0.08f));
     }
     StopSensor(w, car, kSensorFrom, kSensorTo, kSensorWidth, 0.4f, 1.2f, false);
     return car;

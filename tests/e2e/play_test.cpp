@@ -68,6 +68,6 @@ INSTANTIATE_TEST_SUITE_P(EachMode, BotPlays,
                          ::testing::Values(Case{"training", "trainingmode", tg::content::Mode::Training},
                                            Case{"career", "careermode", tg::content::Mode::Career},
                                            Case{"timetrial", "timetrailmode", tg::content::Mode::TimeTrial}),
-                         [](const auto& info) { return std::string(info.param.mode); });
+                         [](const ::testing::TestParamInfo<Case>& p) { return std::string(p.param.mode); });
 
 }  // namespace
