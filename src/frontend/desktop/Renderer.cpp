@@ -60,11 +60,14 @@ uniform vec2 uFog;
 out vec4 fragColor;
 void main() {
     vec3 n = normalize(vNormal);
+    vec3 toEye = uEye - vWorld;
+    float d = length(toEye);
     float diffuse = max(dot(n, -uLightDir), 0.0);
+    // A faint fill from the viewer keeps faces turned from the sun readable.
+    float fill = 0.15 * max(dot(n, toEye / max(d, 0.001)), 0.0);
     vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-    vec3 lit = vColor.rgb * (ambient + uLightColor * diffuse);
+    vec3 lit = vColor.rgb * (ambient + uLightColor * diffuse + vec3(fill));
     vec3 c = mix(lit, vColor.rgb, vEmissive);
-    float d = length(vWorld - uEye);
     float fog = clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
     fragColor = vec4(mix(c, uFogColor, fog * (2.0 - fog)), vColor.a);
 }
