@@ -19,6 +19,7 @@
 #include "platform/engine/UI.h"
 #include "platform/engine/World.h"
 #include "platform/packages/Minimap.h"
+#include "platform/physics/VehicleController.h"
 #include "scenes/Content.h"
 
 #include <imgui.h>
@@ -392,8 +393,12 @@ PointerRouter::Context App::Pointers() { return {ui_, ads_, adsdk::Network(), Vi
 void App::ApplyInput() {
     controls_.SetTouch(touch_.Input());
     DriveInput d = controls_.Current(options_.autoAccelerate);
-    taxiSpeed_ = 0;
-    haveTaxi_ = ApplyDrive(host_->world(), d, &taxiSpeed_);
+    VehicleController* car = DrivenCar(host_->world());
+    haveTaxi_ = car != nullptr;
+    taxiSpeed_ = car ? std::abs(car->speedKmh) : 0.0f;
+    // Idle hands write nothing (once released): a script or the bot may be driving.
+    if (car && (d.any() || driving_)) ApplyDrive(*car, d);
+    driving_ = d.any();
     auto& dev = Device::State();
     dev.touchCount = fingersDown_;
     dev.pointerDown = pointer_.dragging() || fingersDown_ > 0;

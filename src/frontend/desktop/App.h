@@ -125,6 +125,7 @@ class App {
     uint64_t lastCounter_ = 0;
     double frameMs_ = 0;   // smoothed
     float taxiSpeed_ = 0;
+    bool driving_ = false;  // the player's inputs were not all idle last frame
     bool haveTaxi_ = false;
     std::optional<Rect> minimapRect_;
 };

@@ -188,21 +188,22 @@ DriveInput Controls::Current(bool autoAccelerate) const {
     return d;
 }
 
-bool ApplyDrive(World& world, const DriveInput& in, float* speedKmh) {
+VehicleController* DrivenCar(World& world) {
     VehicleController* vc = nullptr;
     if (GameObject* taxi = sim::FindTaxi(world)) {
         vc = taxi->GetComponent<VehicleController>();
         if (!vc) vc = taxi->GetComponentInParent<VehicleController>();
     }
     if (!vc) vc = world.FindObjectOfType<VehicleController>();
-    if (!vc || !vc->isActiveAndEnabled()) return false;
-    vc->throttle = in.throttle;
-    vc->brake = in.brake;
-    vc->steer = in.steer;
-    vc->handbrake = in.handbrake;
-    vc->nitro = in.nitro;
-    if (speedKmh) *speedKmh = std::abs(vc->speedKmh);
-    return true;
+    return vc && vc->isActiveAndEnabled() ? vc : nullptr;
+}
+
+void ApplyDrive(VehicleController& vc, const DriveInput& in) {
+    vc.throttle = in.throttle;
+    vc.brake = in.brake;
+    vc.steer = in.steer;
+    vc.handbrake = in.handbrake;
+    vc.nitro = in.nitro;
 }
 
 bool PressPauseOrResume(const UiFrame& ui) {

@@ -14,6 +14,7 @@
 
 namespace tg {
 class World;
+class VehicleController;
 }
 
 namespace tg::desktop {
@@ -35,6 +36,7 @@ struct KeyBindings {
 };
 
 struct DriveInput {
+    bool any() const { return throttle > 0 || brake > 0 || steer != 0 || handbrake || nitro; }
     float throttle = 0;  // 0..1
     float brake = 0;     // 0..1
     float steer = 0;     // -1..1
@@ -63,9 +65,10 @@ class Controls {
     DriveInput touch_;
 };
 
-// Sets the drive inputs of the selected taxi's VehicleController. False when there is none
-// (outside a level); otherwise `speedKmh` gets its speed, for the engine sound.
-bool ApplyDrive(World& world, const DriveInput& in, float* speedKmh);
+// The car the player drives: the selected taxi's VehicleController (null outside a level).
+VehicleController* DrivenCar(World& world);
+// Hands the inputs to the car.
+void ApplyDrive(VehicleController& car, const DriveInput& in);
 
 // The level's pause as the player's Esc: presses the first usable button bound to "PuseMethod"; when
 // the game is already paused, the one bound to "ResumeButton"; in the settings panel, the one bound
