@@ -20,7 +20,6 @@
 #include "platform/engine/World.h"
 #include "platform/packages/Minimap.h"
 #include "platform/physics/VehicleController.h"
-#include "scenes/Content.h"
 
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
