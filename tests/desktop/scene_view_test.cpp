@@ -71,6 +71,25 @@ TEST(Snapshot, CamerasByDepthAndTheSkyByTheLight) {
     EXPECT_EQ(s.sky, Sky::Day);
 }
 
+TEST(Snapshot, PlayingParticleSystemsShowFadingPuffs) {
+    World w;
+    GameObject* o = w.CreateObject("Sparks");
+    o->transform().localPosition = Vec3(0, 5, 0);
+    auto* ps = o->AddComponent<ParticleSystem>();
+    ps->startColor = {1, 0.8f, 0.2f, 1};
+    SceneSnapshot s;
+    Snapshot(w, s);
+    const auto& puffs = s.transparent[static_cast<size_t>(MeshKind::Sphere)];
+    ASSERT_FALSE(puffs.empty());
+    for (const Instance& p : puffs) {
+        EXPECT_LT(p.color[3], 1.0f + 1e-6f);
+        EXPECT_NEAR(p.position[1], 5, 4);  // near the system
+    }
+    ps->Stop();
+    Snapshot(w, s);
+    EXPECT_TRUE(s.transparent[static_cast<size_t>(MeshKind::Sphere)].empty());
+}
+
 TEST(ViewMatrix, ForwardIsIntoTheScreenAndRightIsRight) {
     CameraView c;
     c.eye = Vec3(0, 2, 0);

@@ -19,6 +19,7 @@ struct Pose {
 
 struct Walker {
     SceneSnapshot& out;
+    double time = 0;  // scaled game time: particles stand still while the game is paused
     int mainDepth = 0;
     int miniDepth = 0;
     bool haveLight = false;
@@ -36,6 +37,8 @@ struct Walker {
                 AddMesh(*mr, p);
             } else if (auto* cam = dynamic_cast<Camera*>(c)) {
                 AddCamera(*cam, p);
+            } else if (auto* ps = dynamic_cast<ParticleSystem*>(c)) {
+                if (ps->isPlaying) AddParticles(*ps, p);
             } else if (auto* light = dynamic_cast<Light*>(c)) {
                 if (!haveLight && light->directional) {
                     haveLight = true;
@@ -62,6 +65,38 @@ struct Walker {
         in.color[0] = mr.color.r, in.color[1] = mr.color.g, in.color[2] = mr.color.b, in.color[3] = mr.color.a;
         auto kind = static_cast<size_t>(MeshKindFromName(mr.mesh));
         (mr.color.a < 1.0f ? out.transparent : out.opaque)[kind].push_back(in);
+    }
+
+    // A small fountain of puffs, the same for a system at the same moment: each puff starts at the
+    // system's origin, flies up and out, falls back a little, shrinks and fades over its life.
+    void AddParticles(const ParticleSystem& ps, const Pose& p) {
+        constexpr int kPuffs = 24;
+        constexpr double kLife = 1.2;  // seconds
+        const HandleId id = ps.handle();
+        for (int i = 0; i < kPuffs; ++i) {
+            uint32_t h = id.index * 2654435761u + static_cast<uint32_t>(i) * 40503u + id.generation;
+            auto rnd = [&h] {
+                h ^= h << 13, h ^= h >> 17, h ^= h << 5;
+                return static_cast<float>(h & 0xFFFF) / 65535.0f;
+            };
+            const double phase = time + kLife * i / kPuffs;
+            const auto cycle = static_cast<uint32_t>(phase / kLife);
+            h += cycle * 374761393u;  // every cycle sends the puff another way
+            const float age = static_cast<float>(std::fmod(phase, kLife) / kLife);
+            const float angle = rnd() * 6.2831853f, spread = 0.6f + rnd() * 1.4f, up = 2.0f + rnd() * 2.0f;
+            const float t = age * static_cast<float>(kLife);
+            Vec3 local(std::cos(angle) * spread * t, up * t - 1.5f * t * t, std::sin(angle) * spread * t);
+            Vec3 at = p.position + p.rotation * (p.scale * local);
+            const float size = 0.4f * (1.0f - 0.6f * age);
+            Instance in{};
+            in.position[0] = at.x, in.position[1] = at.y, in.position[2] = at.z;
+            in.emissive = 1.0f;
+            in.rotation[3] = 1.0f;
+            in.scale[0] = in.scale[1] = in.scale[2] = size;
+            in.color[0] = ps.startColor.r, in.color[1] = ps.startColor.g, in.color[2] = ps.startColor.b;
+            in.color[3] = ps.startColor.a * (1.0f - age);
+            out.transparent[static_cast<size_t>(MeshKind::Sphere)].push_back(in);
+        }
     }
 
     void AddCamera(const Camera& cam, const Pose& p) {
@@ -100,6 +135,7 @@ void Snapshot(World& world, SceneSnapshot& out, SkyChoice sky) {
     out.lightColor = {1.0f, 0.96f, 0.9f, 1.0f};
     out.lightIntensity = 1.0f;
     Walker w{out};
+    w.time = world.time().time;
     for (const auto& root : world.Roots())
         if (root->activeSelf() && !root->destroyed()) w.Visit(*root, Pose{});
     if (sky == SkyChoice::Day) out.sky = Sky::Day;
