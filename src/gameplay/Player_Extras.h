@@ -1,6 +1,6 @@
 // Holder of the level's screens and markers that the player vehicle's events switch: the win and
 // fail screens, the training markers, the black cover, the door animations, the cash panel.
-// (Stand-in with the fields only, until the level markers are built.)
+// Only references: the player vehicle's events do the switching.
 #pragma once
 #include "platform/engine/Animator.h"
 #include "platform/engine/Audio.h"
