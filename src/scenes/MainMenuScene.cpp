@@ -1,0 +1,566 @@
+// Index
+//   1. Helpers
+//   2. Showroom resources
+//   3. Scenery
+//   4. Panels: main page, free-or-modes, mode, day/night, level panels, car selection, exit
+//   5. Settings, privacy, achievements, daily reward, message, loading, ad break
+//   6. The taxi garage
+//   7. BuildMainMenu
+#include "scenes/MainMenuScene.h"
+
+#include "menu/CarSelection.h"
+#include "menu/LevelSelection.h"
+#include "menu/MainMenu_Monetize.h"
+#include "menu/MenuController.h"
+#include "menu/ModeSelection.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/PhysicsModel.h"
+#include "platform/engine/Render.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/UI.h"
+#include "platform/engine/World.h"
+#include "scenes/Content.h"
+#include "scenes/GamePlayScene.h"
+#include "scenes/UiBuild.h"
+#include "state/Loading.h"
+
+#include <fmt/format.h>
+
+namespace tg::scenes {
+
+namespace {
+
+using namespace tg::menu;
+
+// =============================================================================================
+// 1. Helpers
+// =============================================================================================
+
+constexpr Color kPanelColor{0.07f, 0.09f, 0.14f, 0.96f};
+constexpr Color kBackColor{0.55f, 0.58f, 0.65f, 1};
+constexpr Color kGreen{0.2f, 0.7f, 0.3f, 1};
+constexpr Color kVideo{0.85f, 0.35f, 0.75f, 1};
+
+void Bind(Button* b, Component* target, const std::string& op, Arg arg = Arg::None()) {
+    b->onClick.push_back({target, op, std::move(arg), false});
+}
+
+GameObject* FullPanel(World& w, GameObject* parent, const std::string& name, const std::string& title) {
+    GameObject* p = ui::Panel(w, parent, name, "stretch", {0, 0, 0}, {0, 0, 0}, kPanelColor);
+    if (!title.empty()) ui::Label(w, p, "Title", title, "top-centre", {0, -110, 0}, {800, 60, 0}, 44, {1, 0.8f, 0.1f, 1});
+    return p;
+}
+
+// A transparent panel over the 3D scenery (main page, car selection).
+GameObject* OverlayPanel(World& w, GameObject* parent, const std::string& name) {
+    return ui::Panel(w, parent, name, "stretch", {0, 0, 0}, {0, 0, 0}, {0, 0, 0, 0});
+}
+
+// A back button that records its destination first, when it has one to record.
+Button* BackButton(World& w, GameObject* parent, PanelsTracker* tracker, const char* pending, Component* target, const char* op) {
+    Button* b = ui::MakeButton(w, parent, "BackButton", "BACK", "top-left", {110, -150, 0}, {160, 56, 0}, nullptr, "",
+                               Arg::None(), kBackColor);
+    if (pending) Bind(b, tracker, "Panels_Name", Arg::String(pending));
+    Bind(b, target, op);
+    return b;
+}
+
+Text* CoinText(World& w, GameObject* parent) {
+    ui::Panel(w, parent, "CoinsBack", "top-right", {-130, -150, 0}, {220, 50, 0}, {0, 0, 0, 0.5f});
+    return ui::Label(w, parent, "Coins", "0", "top-right", {-130, -150, 0}, {200, 50, 0}, 30, {1, 0.85f, 0.2f, 1});
+}
+
+GameObject* Popup(World& w, GameObject* parent, const std::string& name, const std::string& text) {
+    GameObject* p = ui::Panel(w, parent, name, "centre", {0, 0, 0}, {620, 320, 0}, {0.15f, 0.17f, 0.24f, 0.98f});
+    ui::Label(w, p, "Text", text, "top-centre", {0, -70, 0}, {560, 90, 0}, 28);
+    p->SetActive(false);
+    return p;
+}
+
+Color Rgb(const glm::vec3& c) { return Color{c.r, c.g, c.b, 1}; }
+
+MeshRenderer* Mesh(GameObject* o, const char* mesh, const Vec3& size, const Color& color, bool emissive = false) {
+    auto* m = o->AddComponent<MeshRenderer>();
+    m->mesh = mesh;
+    m->size = size;
+    m->color = color;
+    m->emissive = emissive;
+    return m;
+}
+
+GameObject* Part(World& w, const std::string& name, GameObject* parent, const char* mesh, const Vec3& pos, const Vec3& size,
+                 const Color& color, bool emissive = false) {
+    GameObject* o = w.CreateObject(name, parent);
+    o->transform().localPosition = pos;
+    Mesh(o, mesh, size, color, emissive);
+    return o;
+}
+
+// =============================================================================================
+// 2. Showroom resources
+// =============================================================================================
+
+GameObject* BuildLiveMainMenu(World& w, GameObject* parent) {
+    GameObject* root = w.CreateObject("LiveMainMenu", parent);
+    GameObject* floor = Part(w, "Floor", root, "cube", {0, -0.1f, 0}, {40, 0.2f, 40}, {0.16f, 0.17f, 0.2f, 1});
+    floor->AddComponent<BoxCollider>()->size = Vec3(40, 0.2f, 40);
+    Part(w, "Turntable", root, "cylinder", {0, 0.01f, 0}, {6.5f, 0.04f, 6.5f}, {0.35f, 0.36f, 0.4f, 1});
+    Part(w, "BackWall", root, "cube", {0, 4, 10}, {30, 8, 0.3f}, {0.1f, 0.12f, 0.18f, 1});
+    Part(w, "LeftWall", root, "cube", {-12, 4, 0}, {0.3f, 8, 24}, {0.1f, 0.12f, 0.18f, 1});
+    Part(w, "RightWall", root, "cube", {12, 4, 0}, {0.3f, 8, 24}, {0.1f, 0.12f, 0.18f, 1});
+    for (int i = 0; i < 5; ++i)
+        Part(w, fmt::format("Lamp_{}", i), root, "cube", {-8.0f + 4.0f * static_cast<float>(i), 7.6f, 2}, {2.4f, 0.1f, 0.6f},
+             {1, 0.95f, 0.8f, 1}, true);
+    return root;
+}
+
+GameObject* BuildShowroomCar(World& w, GameObject* parent, int index, const content::Car& car) {
+    GameObject* root = w.CreateObject(fmt::format("Car{}", index), parent);
+    const content::CarBody& b = car.body;
+    auto* rb = root->AddComponent<Rigidbody>();
+    rb->mass = car.handling.mass;
+    rb->isKinematic = true;
+    // The body is the part a pointer can grab ("Car1").
+    GameObject* body = w.CreateObject("Car1", root);
+    const float bodyH = b.size.y * 0.55f;
+    body->transform().localPosition = Vec3(0, b.wheelRadius + bodyH * 0.5f, 0);
+    Mesh(body, "cube", Vec3(b.size.x, bodyH, b.size.z), Rgb(car.color));
+    auto* col = body->AddComponent<BoxCollider>();
+    col->size = Vec3(b.size.x, bodyH, b.size.z);
+    Part(w, "Cabin", body, "cube", {0, bodyH * 0.5f + b.size.y * 0.2f, -0.1f * b.size.z}, {b.size.x * 0.9f, b.size.y * 0.4f, b.size.z * 0.5f},
+         {0.15f, 0.2f, 0.28f, 1});
+    Part(w, "TaxiSign", body, "cube", {0, bodyH * 0.5f + b.size.y * 0.45f, -0.1f * b.size.z}, {0.6f, 0.15f, 0.25f},
+         {1, 0.85f, 0.1f, 1}, true);
+    const float hx = b.track * 0.5f, hz = b.wheelbase * 0.5f;
+    const Vec3 wheelSize(0.25f, b.wheelRadius * 2, b.wheelRadius * 2);
+    int n = 0;
+    for (float z : {hz, -hz})
+        for (float x : {-hx, hx}) Part(w, fmt::format("Wheel_{}", n++), root, "wheel", {x, b.wheelRadius, z}, wheelSize, {0.08f, 0.08f, 0.08f, 1});
+    // Wheels touch the floor: the body settles on them.
+    auto* wheels = root->AddComponent<BoxCollider>();
+    wheels->size = Vec3(b.track + 0.25f, b.wheelRadius * 2, b.wheelbase + b.wheelRadius * 2);
+    wheels->center = Vec3(0, b.wheelRadius, 0);
+    root->AddComponent<CarRotate>();
+    return root;
+}
+
+GameObject* BuildCarVfx(World& w, GameObject* parent) {
+    GameObject* root = w.CreateObject("Car_VFX", parent);
+    root->AddComponent<ParticleSystem>()->startColor = Color{1, 0.85f, 0.3f, 1};
+    return root;
+}
+
+void RegisterShowroom(const content::Content& c) {
+    Resources::Register("MainMenu/LiveMainMenu", BuildLiveMainMenu);
+    Resources::Register("MainMenu/Car_VFX", BuildCarVfx);
+    for (size_t i = 0; i < c.cars.size(); ++i) {
+        const content::Car car = c.cars[i];
+        const int index = static_cast<int>(i);
+        Resources::Register(fmt::format("MainMenu/Car{}", index),
+                            [index, car](World& w, GameObject* parent) { return BuildShowroomCar(w, parent, index, car); });
+    }
+}
+
+// =============================================================================================
+// 3. Scenery
+// =============================================================================================
+
+struct Scenery {
+    GameObject* root;
+    GameObject* showroom;
+    GameObject* lookAt;
+    std::vector<Ref<GameObject>> poses;
+    GameObject* vfx;
+};
+
+Scenery BuildScenery(World& w, size_t cars) {
+    Scenery s{};
+    s.root = w.CreateObject("MainMenuObjects");
+    GameObject* cam = w.CreateObject("MenuCamera", s.root);
+    cam->transform().SetPosition(Vec3(3.2f, 2.3f, -6.2f));
+    cam->transform().SetRotation(FromEulerDeg(Vec3(12, -27, 0)));
+    cam->AddComponent<Camera>()->fieldOfView = 50;
+    GameObject* sun = w.CreateObject("Light", s.root);
+    sun->transform().SetRotation(FromEulerDeg(Vec3(50, -30, 0)));
+    sun->AddComponent<Light>()->intensity = 1.1f;
+    s.lookAt = w.CreateObject("LookAt", s.root);
+    s.lookAt->transform().SetPosition(Vec3(0, 0.8f, 0));
+    s.showroom = w.CreateObject("Showroom", s.root);
+    GameObject* poses = w.CreateObject("CarPoses", s.root);
+    for (size_t i = 0; i < cars; ++i) {
+        GameObject* p = w.CreateObject(fmt::format("Pose_{}", i), poses);
+        p->transform().SetPosition(Vec3(0, 0.05f, 0));
+        p->transform().SetRotation(FromEulerDeg(Vec3(0, 150, 0)));
+        s.poses.emplace_back(p);
+    }
+    s.vfx = w.CreateObject("VFX_SpawnPos", s.root);
+    return s;
+}
+
+// =============================================================================================
+// 4. Panels
+// =============================================================================================
+
+struct Menu {
+    MenuController* mc;
+    PanelsTracker* tracker;
+    LevelSelection* levels;
+    CarSelection* cars;
+    MainMenu_Monetize* monetize;
+    GameObject* canvas;
+};
+
+GameObject* BuildMainPage(World& w, const Menu& m) {
+    GameObject* p = OverlayPanel(w, m.canvas, "MainPage");
+    ui::Label(w, p, "Title", "TAXI GAME", "top-left", {260, -80, 0}, {460, 80, 0}, 60, {1, 0.8f, 0.1f, 1});
+    m.mc->all_cash.emplace_back(CoinText(w, p));
+    Button* play = ui::MakeButton(w, p, "PlayButton", "PLAY", "bottom-centre", {0, 120, 0}, {300, 90, 0}, nullptr, "", Arg::None(), kGreen);
+    Bind(play, m.tracker, "Panels_Name", Arg::String("playbtn_mainmen"));
+    Bind(play, m.mc, "playbtn");
+    ui::MakeButton(w, p, "SettingsButton", "SETTINGS", "bottom-left", {130, 60, 0}, {200, 60, 0}, m.mc, "settings_method");
+    ui::MakeButton(w, p, "AchievementsButton", "ACHIEVEMENTS", "bottom-left", {350, 60, 0}, {220, 60, 0}, m.mc, "achievement_open");
+    ui::MakeButton(w, p, "ExitButton", "EXIT", "top-left", {90, -150, 0}, {140, 56, 0}, m.mc, "exit_btn", Arg::None(),
+                   {0.8f, 0.25f, 0.2f, 1});
+    ui::MakeButton(w, p, "WatchVideoButton", "+200 COINS", "top-right", {-130, -220, 0}, {220, 56, 0}, m.mc, "WatchVideo_Call",
+                   Arg::None(), kVideo);
+    ui::MakeButton(w, p, "RateUsButton", "RATE US", "bottom-right", {-130, 60, 0}, {200, 60, 0}, m.mc, "alllinks",
+                   Arg::String("https://example.com/taxigame/rate"));
+    ui::MakeButton(w, p, "MoreGamesButton", "MORE GAMES", "bottom-right", {-350, 60, 0}, {220, 60, 0}, m.mc, "openlink",
+                   Arg::String("https://example.com/taxigame/more"));
+    return p;
+}
+
+GameObject* BuildFreeOrModes(World& w, const Menu& m) {
+    GameObject* p = FullPanel(w, m.canvas, "FreeOrModes", "CHOOSE HOW TO PLAY");
+    m.mc->all_cash.emplace_back(CoinText(w, p));
+    ui::MakeButton(w, p, "FreeModeButton", "FREE MODE", "centre", {-220, 20, 0}, {360, 200, 0}, m.mc, "select_mode_new", Arg::Int(1));
+    ui::MakeButton(w, p, "ModesButton", "MODES", "centre", {220, 20, 0}, {360, 200, 0}, m.mc, "select_mode_new", Arg::Int(0));
+    Button* ok = ui::MakeButton(w, p, "ConfirmButton", "NEXT", "bottom-centre", {0, 80, 0}, {260, 80, 0}, nullptr, "", Arg::None(), kGreen);
+    Bind(ok, m.tracker, "Panels_Name", Arg::String("modepanelcheck"));
+    Bind(ok, m.mc, "ModeSelect_Button");
+    ok->gameObject()->SetActive(false);
+    m.mc->_ModeSelection = ok->gameObject();
+    BackButton(w, p, m.tracker, "modepanel_backbutton", m.mc, "back_newmodes");
+    return p;
+}
+
+GameObject* BuildModeSelection(World& w, const Menu& m) {
+    GameObject* p = FullPanel(w, m.canvas, "ModeSelection", "SELECT MODE");
+    auto* ms = p->AddComponent<ModeSelection>();
+    ui::MakeButton(w, p, "TrainingButton", "TRAINING", "centre", {-380, 20, 0}, {320, 220, 0}, ms, "Select_mode", Arg::Int(0));
+    Button* career = ui::MakeButton(w, p, "CareerButton", "CAREER", "centre", {0, 20, 0}, {320, 220, 0}, ms, "Select_mode", Arg::Int(1));
+    Button* trial = ui::MakeButton(w, p, "TimeTrialButton", "TIME TRIAL", "centre", {380, 20, 0}, {320, 220, 0}, ms, "Select_mode", Arg::Int(2));
+    auto lock = [&](Button* on, const char* name, int md) {
+        GameObject* l = ui::Panel(w, on->gameObject(), name, "stretch", {0, 0, 0}, {0, 0, 0}, {0, 0, 0, 0.75f});
+        ui::Label(w, l, "LockText", "LOCKED", "top-centre", {0, -40, 0}, {300, 40, 0}, 28);
+        Text* count = ui::Label(w, l, "VideoCount", "0", "centre", {0, 0, 0}, {300, 40, 0}, 26);
+        ui::MakeButton(w, l, "WatchVideoButton", "WATCH 3 VIDEOS", "bottom-centre", {0, 40, 0}, {260, 50, 0}, ms,
+                       "watch_video_for_unlock_mode", Arg::Int(md), kVideo);
+        return std::make_pair(l, count);
+    };
+    auto [lc, lcCount] = lock(career, "lockCarrierMode", 1);
+    auto [lt, ltCount] = lock(trial, "LockTimeTrai", 2);
+    ms->lockCarrierMode = lc;
+    ms->LockTimeTrai = lt;
+    ms->watch_videos_For_this_mode1 = lcCount;
+    ms->watch_videos_For_this_mode2 = ltCount;
+    Button* next = ui::MakeButton(w, p, "NextButton", "NEXT", "bottom-centre", {0, 80, 0}, {260, 80, 0}, ms, "next_btn", Arg::None(), kGreen);
+    next->gameObject()->SetActive(false);
+    ms->nextbtn = next->gameObject();
+    GameObject* warn = Popup(w, p, "ModeWarning", "THIS MODE IS LOCKED");
+    ui::MakeButton(w, warn, "CloseButton", "OK", "bottom-centre", {0, 50, 0}, {200, 60, 0}, ms, "close_mode_warning");
+    ms->modewarning = warn;
+    BackButton(w, p, m.tracker, nullptr, m.mc, "back_modes");
+    return p;
+}
+
+GameObject* BuildDayNight(World& w, const Menu& m) {
+    GameObject* p = FullPanel(w, m.canvas, "DayNight", "DAY OR NIGHT");
+    ui::MakeButton(w, p, "DayButton", "DAY", "centre", {-220, 20, 0}, {360, 200, 0}, m.mc, "select_day_night");
+    ui::MakeButton(w, p, "NightButton", "NIGHT", "centre", {220, 20, 0}, {360, 200, 0}, m.mc, "select_day_night", Arg::None(),
+                   {0.3f, 0.35f, 0.75f, 1});
+    Button* ok = ui::MakeButton(w, p, "ConfirmButton", "NEXT", "bottom-centre", {0, 80, 0}, {260, 80, 0}, nullptr, "", Arg::None(), kGreen);
+    Bind(ok, m.tracker, "Panels_Name", Arg::String("daymodeselectbtn"));
+    Bind(ok, m.mc, "Select_DayButton");
+    ok->gameObject()->SetActive(false);
+    m.mc->_DaySelect = ok->gameObject();
+    BackButton(w, p, m.tracker, nullptr, m.mc, "back_day_night");
+    return p;
+}
+
+struct LevelPanelSpec {
+    const char* name;
+    const char* title;
+    int count;
+    const char* chooseOp;
+    const char* selectOp;
+    int modeNo;  // watch_video_for_unlock_lvl argument
+};
+
+GameObject* BuildLevelPanel(World& w, const Menu& m, const LevelPanelSpec& spec, std::vector<Ref<GameObject>>& buttons,
+                            Ref<GameObject>& warning, Ref<GameObject>& selectBtn, Ref<Disable_SelectButton>& click) {
+    GameObject* p = FullPanel(w, m.canvas, spec.name, spec.title);
+    auto* ds = p->AddComponent<Disable_SelectButton>();
+    click = ds;
+    GameObject* grid = ui::Panel(w, p, "Levels", "centre", {0, 10, 0}, {1000, 340, 0});
+    GameObject* highlights = ui::Panel(w, p, "Highlights", "centre", {0, 10, 0}, {1000, 340, 0});
+    for (int i = 0; i < spec.count; ++i) {
+        const Vec3 at(-400.0f + 200.0f * static_cast<float>(i % 5), i < 5 ? 80.0f : -80.0f, 0);
+        GameObject* h = ui::Panel(w, highlights, fmt::format("Highlight_{}", i + 1), "centre", at, {176, 136, 0}, {1, 0.85f, 0.1f, 0.35f});
+        ds->_Buttons.emplace_back(h);
+        Button* b = ui::MakeButton(w, grid, fmt::format("Level_{}", i + 1), fmt::format("{}", i + 1), "centre", at, {160, 120, 0},
+                                   m.levels, "TryLevel_Int", Arg::Int(i));
+        Bind(b, m.levels, spec.chooseOp, Arg::Int(i));
+        // Child 0: the lock overlay, which takes the press while the level is locked.
+        Button* lock = ui::MakeButton(w, b->gameObject(), "Lock", "", "stretch", {0, 0, 0}, {0, 0, 0}, m.levels, "TryLevel_Int",
+                                      Arg::Int(i), {0, 0, 0, 0.7f});
+        Bind(lock, m.levels, spec.chooseOp, Arg::Int(i));
+        ui::Label(w, lock->gameObject(), "LockIcon", "LOCKED", "centre", {0, 0, 0}, {150, 40, 0}, 22);
+        GameObject* done = ui::Label(w, b->gameObject(), "Completed", "DONE", "bottom-centre", {0, 18, 0}, {150, 30, 0}, 18, kGreen)->gameObject();
+        done->SetActive(false);
+        GameObject* cur = ui::Label(w, b->gameObject(), "Current", "PLAY", "bottom-centre", {0, 18, 0}, {150, 30, 0}, 18, {1, 0.85f, 0.1f, 1})
+                              ->gameObject();
+        cur->SetActive(false);
+        buttons.emplace_back(b->gameObject());
+    }
+    Button* sel = ui::MakeButton(w, p, "SelectButton", "SELECT", "bottom-centre", {0, 80, 0}, {260, 80, 0}, m.levels, spec.selectOp,
+                                 Arg::None(), kGreen);
+    sel->gameObject()->SetActive(false);
+    selectBtn = sel->gameObject();
+    ds->_SelectButton = sel->gameObject();
+    GameObject* warn = Popup(w, p, "Warning", "THIS LEVEL IS LOCKED\nWATCH A VIDEO TO TRY IT");
+    ui::MakeButton(w, warn, "TryButton", "TRY (VIDEO)", "bottom-centre", {-130, 50, 0}, {220, 60, 0}, m.levels,
+                   "watch_video_for_unlock_lvl", Arg::Int(spec.modeNo), kVideo);
+    ui::MakeButton(w, warn, "CloseButton", "CLOSE", "bottom-centre", {130, 50, 0}, {220, 60, 0}, m.levels, "close_warnings",
+                   Arg::None(), kBackColor);
+    warning = warn;
+    BackButton(w, p, m.tracker, nullptr, m.mc, "levels_back_btn");
+    return p;
+}
+
+GameObject* BuildCarPanel(World& w, const Menu& m, const content::Content& c, const Scenery& s) {
+    CarSelection* cs = m.cars;
+    GameObject* p = OverlayPanel(w, m.canvas, "CarSelection");
+    ui::Label(w, p, "Title", "SELECT CAR", "top-centre", {0, -110, 0}, {600, 60, 0}, 44, {1, 0.8f, 0.1f, 1});
+    m.mc->all_cash.emplace_back(CoinText(w, p));
+    for (const content::Car& car : c.cars) {
+        Cars rec;
+        rec.CarName = car.name;
+        rec.CarProperties = car.statsCard;
+        rec.carPrice = car.price;
+        cs->myCars.push_back(rec);
+    }
+    GameObject* stats = ui::Panel(w, p, "carProperties", "middle-left", {200, 0, 0}, {320, 260, 0}, {0, 0, 0, 0.55f});
+    cs->carProperties = stats->GetComponent<Image>();
+    ui::Label(w, stats, "Stats", "", "centre", {0, 0, 0}, {300, 240, 0}, 20);
+    cs->CarPrice = ui::Label(w, p, "CarPrice", "", "bottom-centre", {0, 200, 0}, {300, 50, 0}, 32, {1, 0.85f, 0.2f, 1});
+    Button* left = ui::MakeButton(w, p, "LeftButton", "<", "middle-left", {460, 0, 0}, {80, 120, 0}, cs, "leftButton");
+    Button* right = ui::MakeButton(w, p, "RightButton", ">", "middle-right", {-460, 0, 0}, {80, 120, 0}, cs, "RightButton");
+    cs->leftbtn = left;
+    cs->rightbtn = right;
+    Button* buy = ui::MakeButton(w, p, "BuyButton", "BUY", "bottom-centre", {0, 110, 0}, {260, 80, 0}, cs, "PurchaseCar");
+    Button* sel = ui::MakeButton(w, p, "SelectButton", "PLAY", "bottom-centre", {0, 110, 0}, {260, 80, 0}, cs, "SelectedCar",
+                                 Arg::None(), kGreen);
+    Bind(sel, m.levels, "Loading_GamePlay");
+    cs->buy = buy;
+    cs->select = sel;
+    Button* unlock = ui::MakeButton(w, buy->gameObject(), "UnlockVideoButton", "3 VIDEOS", "top-centre", {0, 50, 0}, {200, 44, 0}, cs,
+                                    "watch_video_for_unlock_car", Arg::None(), kVideo);
+    cs->watch_videos_For_this_car = ui::Label(w, unlock->gameObject(), "VideoCount", "0", "middle-right", {30, 0, 0}, {60, 40, 0}, 24);
+    ui::MakeButton(w, p, "TryCarButton", "TRY (VIDEO)", "bottom-right", {-150, 110, 0}, {240, 70, 0}, m.monetize, "Reward_TryCar",
+                   Arg::None(), kVideo);
+    ui::MakeButton(w, p, "WatchVideoButton", "+200 COINS", "top-right", {-130, -220, 0}, {220, 56, 0}, cs, "WatchVideo_Call",
+                   Arg::None(), kVideo);
+    BackButton(w, p, m.tracker, "vehicleselection_backbtn", m.levels, "_StoreBackPanel");
+    GameObject* poor = Popup(w, p, "NotEnoughCash", "NOT ENOUGH COINS");
+    ui::MakeButton(w, poor, "CloseButton", "OK", "bottom-centre", {0, 50, 0}, {200, 60, 0}, cs, "close_warning");
+    cs->notEnoughCash = poor;
+    cs->Cars_Transform = s.poses;
+    cs->VFX_SpawnPos = s.vfx;
+    cs->MainMenuObjs = s.showroom;
+    return p;
+}
+
+GameObject* BuildExitPanel(World& w, const Menu& m) {
+    GameObject* p = FullPanel(w, m.canvas, "ExitPanel", "");
+    GameObject* box = Popup(w, p, "Box", "DO YOU WANT TO QUIT?");
+    box->SetActive(true);
+    ui::MakeButton(w, box, "YesButton", "YES", "bottom-centre", {-130, 50, 0}, {200, 60, 0}, m.mc, "EixtGame", Arg::None(),
+                   {0.8f, 0.25f, 0.2f, 1});
+    ui::MakeButton(w, box, "NoButton", "NO", "bottom-centre", {130, 50, 0}, {200, 60, 0}, m.mc, "no", Arg::None(), kGreen);
+    return p;
+}
+
+// =============================================================================================
+// 5. Settings, privacy, achievements, daily reward, message, loading, ad break
+// =============================================================================================
+
+constexpr const char* kPolicy =
+    "Taxi Game keeps your progress on this device only. To keep the game free it shows ads and "
+    "sends anonymous usage statistics (screens visited, levels played, ads watched) to our ad and "
+    "analytics partners. No account, name or contact details are collected.";
+
+void BuildSettings(World& w, const Menu& m) {
+    GameObject* p = FullPanel(w, m.canvas, "SettingsPanel", "SETTINGS");
+    ui::Label(w, p, "VolumeLabel", "VOLUME", "centre", {-260, 90, 0}, {200, 40, 0}, 28);
+    GameObject* so = ui::Panel(w, p, "VolumeSlider", "centre", {80, 90, 0}, {420, 30, 0}, {0.3f, 0.3f, 0.35f, 1});
+    auto* slider = so->AddComponent<Slider>();
+    slider->SetValueWithoutNotify(1.0f);
+    slider->onValueChanged.push_back({m.mc, "Set_volume", Arg::None(), false});
+    m.mc->volume = slider;
+    ui::Label(w, p, "ControlsLabel", "CONTROLS", "centre", {-260, -10, 0}, {200, 40, 0}, 28);
+    const char* names[] = {"ARROWS", "STEERING", "TILT"};
+    for (int i = 0; i < 3; ++i)
+        ui::MakeButton(w, p, fmt::format("Controls_{}", i), names[i], "centre", {-60.0f + 160.0f * static_cast<float>(i), -10, 0},
+                       {150, 56, 0}, m.mc, "Set_controls", Arg::Int(i));
+    ui::MakeButton(w, p, "PrivacyButton", "PRIVACY POLICY", "centre", {0, -110, 0}, {280, 56, 0}, m.mc, "open_privacypolicy",
+                   Arg::None(), kBackColor);
+    Button* close = ui::MakeButton(w, p, "CloseButton", "X", "top-right", {-60, -140, 0}, {60, 60, 0}, nullptr, "", Arg::None(),
+                                   {0.8f, 0.25f, 0.2f, 1});
+    Bind(close, m.tracker, "Panels_Name", Arg::String("settings"));
+    Bind(close, m.mc, "close_settings");
+    p->SetActive(false);
+    m.mc->settings_panel = p;
+
+    GameObject* pp = FullPanel(w, m.canvas, "PrivacyPolicy", "PRIVACY POLICY");
+    ui::Label(w, pp, "PolicyText", kPolicy, "centre", {0, 0, 0}, {760, 260, 0}, 22);
+    ui::MakeButton(w, pp, "CloseButton", "X", "top-right", {-60, -140, 0}, {60, 60, 0}, m.mc, "cross_privacy_policy", Arg::None(),
+                   {0.8f, 0.25f, 0.2f, 1});
+    pp->SetActive(false);
+    m.mc->privacy_policy = pp;
+
+    GameObject* ach = FullPanel(w, m.canvas, "AchievementPanel", "ACHIEVEMENTS");
+    ui::Label(w, ach, "Text", "Finish every level of a mode to earn its trophy.", "centre", {0, 0, 0}, {760, 80, 0}, 26);
+    // Its overlay reopens the main page: "exit" leads there.
+    Button* achClose = ui::MakeButton(w, ach, "CloseButton", "X", "top-right", {-60, -140, 0}, {60, 60, 0}, nullptr, "", Arg::None(),
+                                      {0.8f, 0.25f, 0.2f, 1});
+    Bind(achClose, m.tracker, "Panels_Name", Arg::String("exit"));
+    Bind(achClose, m.mc, "close_achievements");
+    ach->SetActive(false);
+    m.mc->achievement_panel = ach;
+}
+
+void BuildDailyReward(World& w, const Menu& m) {
+    GameObject* p = Popup(w, m.canvas, "DailyRewardPanel", "DAILY REWARDS\nCome back every day for a gift.");
+    Button* close = ui::MakeButton(w, p, "CloseButton", "CLOSE", "bottom-centre", {0, 50, 0}, {200, 60, 0}, nullptr, "");
+    Ref<GameObject> panel(p);
+    close->AddListener(m.mc, [panel] {
+        if (GameObject* o = panel.get()) o->SetActive(false);
+    });
+    m.mc->_dailyRewardPanel = p;
+}
+
+void BuildMessage(World& w, const Menu& m) {
+    GameObject* p = ui::Panel(w, m.canvas, "RewardedPanel", "centre", {0, 0, 0}, {640, 180, 0}, {0.1f, 0.45f, 0.2f, 0.97f});
+    m.monetize->RewardedPanelText = ui::Label(w, p, "RewardedPanelText", "", "centre", {0, 0, 0}, {600, 120, 0}, 32);
+    p->SetActive(false);
+    m.monetize->RewardedPanel = p;
+}
+
+GameObject* BuildLoadingPanel(World& w, const Menu& m) {
+    GameObject* p = ui::Panel(w, m.canvas, "loadingPanel", "stretch", {0, 0, 0}, {0, 0, 0}, {0.06f, 0.07f, 0.12f, 1});
+    ui::Label(w, p, "Title", "LOADING", "centre", {0, 120, 0}, {800, 100, 0}, 56, {1, 0.8f, 0.1f, 1});
+    ui::Panel(w, p, "BarBack", "bottom-centre", {0, 120, 0}, {820, 36, 0}, {0.2f, 0.2f, 0.25f, 1});
+    auto* l = p->AddComponent<loading>();
+    l->bar = ui::Bar(w, p, "bar", "bottom-centre", {0, 120, 0}, {800, 24, 0});
+    l->percentage = ui::Label(w, p, "percentage", "0", "bottom-centre", {0, 170, 0}, {200, 40, 0}, 28);
+    p->SetActive(false);
+    return p;
+}
+
+GameObject* BuildAdBreak(World& w, const Menu& m) {
+    GameObject* p = ui::Panel(w, m.canvas, "loading_for_ads", "stretch", {0, 0, 0}, {0, 0, 0}, {0.03f, 0.03f, 0.05f, 1});
+    ui::Label(w, p, "Title", "ADVERTISEMENT", "centre", {0, 60, 0}, {800, 80, 0}, 40);
+    ui::Panel(w, p, "BarBack", "centre", {0, -20, 0}, {620, 30, 0}, {0.2f, 0.2f, 0.25f, 1});
+    auto* l = p->AddComponent<Loading_for_ads>();
+    l->loadbar = ui::Bar(w, p, "loadbar", "centre", {0, -20, 0}, {600, 20, 0});
+    l->percentage = ui::Label(w, p, "percentage", "0", "centre", {0, -70, 0}, {200, 40, 0}, 28);
+    p->SetActive(false);
+    return p;
+}
+
+// =============================================================================================
+// 6. The taxi garage (not reached from any menu panel)
+// =============================================================================================
+
+void BuildGarage(World& w) {
+    GameObject* root = ui::Canvas(w, "Garage", 1);
+    auto* g = root->AddComponent<gerage>();
+    GameObject* cam = w.CreateObject("StoreCam", root);
+    cam->transform().SetPosition(Vec3(0, 2, -7));
+    cam->AddComponent<Camera>()->depth = 1;
+    GameObject* taxis = w.CreateObject("Taxis", root);
+    for (int i = 0; i < 5; ++i) {
+        GameObject* t = w.CreateObject(fmt::format("Taxi_{}", i), taxis);
+        Part(w, "Body", t, "cube", {0, 0.7f, 0}, {1.9f, 1.0f, 4.5f}, {1, 0.8f - 0.1f * static_cast<float>(i), 0.1f, 1});
+        g->taxis.emplace_back(t);
+    }
+    g->buybtn = ui::MakeButton(w, root, "BuyButton", "BUY", "bottom-centre", {-140, 80, 0}, {220, 70, 0}, g, "buy")->gameObject();
+    g->playbtn = ui::MakeButton(w, root, "PlayButton", "SELECT", "bottom-centre", {140, 80, 0}, {220, 70, 0}, g, "select", Arg::None(),
+                                kGreen)->gameObject();
+    g->locked = ui::Label(w, root, "Locked", "LOCKED", "centre", {0, 200, 0}, {300, 50, 0}, 32)->gameObject();
+    g->price = ui::Label(w, root, "Price", "", "bottom-centre", {-140, 170, 0}, {220, 40, 0}, 28);
+    g->leftbtn = ui::MakeButton(w, root, "LeftButton", "<", "middle-left", {80, 0, 0}, {80, 120, 0}, g, "left")->gameObject();
+    g->rightbtn = ui::MakeButton(w, root, "RightButton", ">", "middle-right", {-80, 0, 0}, {80, 120, 0}, g, "right")->gameObject();
+    g->crossbtn = ui::MakeButton(w, root, "CrossButton", "X", "top-right", {-60, -60, 0}, {60, 60, 0}, g, "cross")->gameObject();
+    g->storecam = cam;
+    root->SetActive(false);
+}
+
+}  // namespace
+
+// =============================================================================================
+// 7. BuildMainMenu
+// =============================================================================================
+
+void BuildMainMenu(World& w) {
+    const content::Content* c = GamePlayContent();
+    if (!c) {
+        log::Error("\"Main Menu\" needs the game's content; nothing built");
+        return;
+    }
+    RegisterShowroom(*c);
+
+    GameObject* managers = w.CreateObject("MenuManagers");
+    Menu m{};
+    m.mc = managers->AddComponent<MenuController>();
+    m.tracker = managers->AddComponent<PanelsTracker>();
+    m.monetize = managers->AddComponent<MainMenu_Monetize>();
+    m.levels = managers->AddComponent<LevelSelection>();
+    m.cars = managers->AddComponent<CarSelection>();
+
+    Scenery s = BuildScenery(w, c->cars.size());
+    m.mc->allMainmenuobjects = s.root;
+    m.mc->looakat = s.lookAt;
+
+    m.canvas = ui::Canvas(w, "Canvas");
+    GameObject* panels[9] = {};
+    panels[kMainPage] = BuildMainPage(w, m);
+    panels[kCarSelection] = BuildCarPanel(w, m, *c, s);
+    panels[kExitPanel] = BuildExitPanel(w, m);
+    panels[kModeSelection] = BuildModeSelection(w, m);
+    LevelSelection* ls = m.levels;
+    panels[kTrainingLevels] = BuildLevelPanel(w, m, {"TrainingLevels", "TRAINING", content::kTrainingLevels, "SetCurrentLevel_TrainingMode",
+                                                     "selectbutton_mode1", 0},
+                                              ls->trainigMode, ls->warning1, ls->select_btn_training, ls->_levelclick);
+    panels[kCareerLevels] = BuildLevelPanel(w, m, {"CareerLevels", "CAREER", content::kCareerLevels, "SetCurrentLevel_CarrierMode",
+                                                   "selectbutton_mode2", 1},
+                                            ls->carrierMode, ls->warning2, ls->select_btn_career, ls->_levelclickCareer);
+    panels[kTimeTrialLevels] = BuildLevelPanel(w, m, {"TimeTrialLevels", "TIME TRIAL", content::kTimeTrialLevels, "SetCurrentLevel_TimeTrail",
+                                                      "selectbutton_mode3", 2},
+                                               ls->timeTrail, ls->warning3, ls->select_btn_timetrail, ls->_levelclickTimer);
+    panels[kFreeOrModes] = BuildFreeOrModes(w, m);
+    panels[kDayNight] = BuildDayNight(w, m);
+    for (GameObject* p : panels) {
+        p->SetActive(false);  // the menu's start decides which one opens
+        m.mc->allScreens.emplace_back(p);
+    }
+    BuildSettings(w, m);
+    BuildDailyReward(w, m);
+    BuildMessage(w, m);
+    m.levels->loadingBar = BuildLoadingPanel(w, m);
+    m.mc->loading_for_ads = BuildAdBreak(w, m);
+    BuildGarage(w);
+}
+
+}  // namespace tg::scenes
