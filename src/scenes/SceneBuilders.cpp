@@ -4,15 +4,14 @@
 #include "platform/engine/World.h"
 #include "scenes/GamePlayScene.h"
 #include "scenes/SplashScene.h"
-#include "scenes/StandInScenes.h"
+#include "scenes/MainMenuScene.h"
 
 namespace tg::scenes {
 
 bool RegisterScenes(World& world, std::string* error) {
     if (!LoadGamePlayContent(error)) return false;
     world.RegisterScene({"Splash", 0, [](World& w) { BuildSplash(w); }});
-    // A bare stand-in until the menu is built.
-    world.RegisterScene({"Main Menu", 1, BuildMainMenuStandIn});
+    world.RegisterScene({"Main Menu", 1, BuildMainMenu});
     world.RegisterScene({"GamePlay", 2, BuildGamePlay});
     return true;
 }
