@@ -638,8 +638,8 @@ void BuildGamePlay(World& w) {
     Label(w, "Caption", livesObj, "HITS", "middle-left", Vec3(30, 0, 0), Vec3(60, 30, 0), 20);
     gc->lives = Label(w, "Count", livesObj, "0", "middle-right", Vec3(-30, 0, 0), Vec3(60, 30, 0), 26);
     gc->_LivesObj = livesObj;
-    Btn(w, "PauseButton", ui, "II", gc, "PuseMethod", "top-centre", Vec3(-40, -100, 0), Vec3(64, 64, 0));
-    Btn(w, "SettingsButton", ui, "SET", gc, "SettingMethod", "top-centre", Vec3(40, -100, 0), Vec3(64, 64, 0));
+    Btn(w, "PauseButton", ui, "II", gc, "PuseMethod", "top-left", Vec3(220, -45, 0), Vec3(64, 64, 0));
+    Btn(w, "SettingsButton", ui, "SET", gc, "SettingMethod", "top-left", Vec3(300, -45, 0), Vec3(64, 64, 0));
     Btn(w, "RespawnButton", ui, "RESET", monetize, "Spawn_VehicleGamePlayBtn", "middle-right", Vec3(-80, 120, 0), Vec3(120, 56, 0));
     Btn(w, "RewardButton", ui, "+200", monetize, "Reward_GamePlay", "middle-right", Vec3(-80, 50, 0), Vec3(120, 56, 0));
     GameObject* minimapView = Ui(w, "Minimap", ui, "bottom-left", Vec3(130, 130, 0), Vec3(220, 220, 0));
