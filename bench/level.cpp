@@ -17,6 +17,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/World.h"
+#include "platform/physics/BulletPhysics.h"
 #include "scenes/Game.h"
 #include "state/Keys.h"
 
@@ -86,6 +87,12 @@ void Drive(benchmark::State& state, bool withBot) {
     state.counters["median_ms"] = Percentile(frames, 0.5) * 1e3;
     state.counters["p99_ms"] = Percentile(frames, 0.99) * 1e3;
     state.counters["x_realtime"] = kDt / Percentile(frames, 0.5);
+    if (auto* bullet = dynamic_cast<BulletPhysics*>(level.world().physics())) {
+        const BulletPhysics::Stats s = bullet->stats();
+        state.counters["bodies"] = s.bodies;
+        state.counters["triggers"] = s.triggers;
+        state.counters["pairs"] = s.manifolds;
+    }
 }
 
 void BM_CareerLevelFrame(benchmark::State& state) { Drive(state, false); }

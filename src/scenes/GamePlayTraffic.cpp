@@ -159,7 +159,7 @@ GameObject* BuildPedestrian(World& w, GameObject* parent, const content::Path& p
     return Pedestrian(w, parent, path, CurveOf(path), startAt, n);
 }
 
-int TrafficCarsOnPath(float pathLength) { return std::max(3, static_cast<int>(std::lround(pathLength / 200.0f))); }
+int TrafficCarsOnPath(float pathLength) { return std::max(3, static_cast<int>(std::lround(pathLength / 250.0f))); }
 
 GameObject* BuildGamePlayTraffic(World& w, const content::Content& c) {
     GameObject* root = w.CreateObject("Traffic", nullptr);

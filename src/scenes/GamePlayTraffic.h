@@ -35,6 +35,6 @@ void FitDoorAnimations(World& w, gameplay::Player_Extras* extras);
 
 // How many movers each path carries (the benchmark and the tests count on the same numbers).
 int TrafficCarsOnPath(float pathLength);
-inline constexpr int kPedestriansPerPath = 3;
+inline constexpr int kPedestriansPerPath = 2;
 
 }  // namespace tg::scenes
