@@ -153,6 +153,55 @@ TEST(DesktopSmoke, CareerLevelInstructionsThenDriving) {
     fs::remove_all(dir);
 }
 
+// As a player starts: consent, the splash bar, the menu's panels and ad breaks, a career level, a
+// car, the loading bar, and the level's instruction panel; a picture of the menu and of the level.
+TEST(DesktopSmoke, FromLaunchThroughTheMenusIntoALevel) {
+    if (!std::getenv("TG_DESKTOP_SMOKE")) GTEST_SKIP() << "runs as the desktop/smoke CTest test";
+    const fs::path dir = fs::temp_directory_path() / ("taxigame-menus-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path script = dir / "menus.scn";
+    std::ofstream(script) << "dt 0.05\n"
+                             "press /Canvas/LoadMenu/privacy_panel/AcceptButton\n"
+                             "advance 30\n"
+                             "expect scene \"Main Menu\"\n"
+                             "press /Canvas/DailyRewardPanel/CloseButton\n"
+                             "advance 0.5\n"
+                             "screenshot " << (dir / "menu.png").string() << "\n"
+                             "press /Canvas/MainPage/PlayButton\n"
+                             "press /Canvas/FreeOrModes/ModesButton\n"
+                             "press /Canvas/FreeOrModes/ConfirmButton\n"
+                             "advance 12\n"
+                             "press /Canvas/ModeSelection/CareerButton\n"
+                             "press /Canvas/ModeSelection/NextButton\n"
+                             "press /Canvas/DayNight/DayButton\n"
+                             "press /Canvas/DayNight/ConfirmButton\n"
+                             "advance 12\n"
+                             "press /Canvas/CareerLevels/Levels/Level_1\n"
+                             "press /Canvas/CareerLevels/SelectButton\n"
+                             "advance 12\n"
+                             "press /Canvas/CarSelection/SelectButton\n"
+                             "advance 17\n"
+                             "expect scene \"GamePlay\"\n"
+                             "expect prefs Mode == 2\n"
+                             "expect visible GameController.InstrcutionPanel true\n"
+                             "screenshot " << (dir / "level.png").string() << "\n";
+    std::string game = std::string(TG_DESKTOP_BINARY) + " --no-vsync --mute --size 1280x720 --script " + script.string() + " > " +
+                       (dir / "out.txt").string() + " 2>&1";
+    const bool xvfb = std::system("command -v xvfb-run > /dev/null 2>&1") == 0;
+    std::string cmd = xvfb ? "xvfb-run -a -s '-screen 0 1280x800x24' " + game : "SDL_VIDEODRIVER=offscreen " + game;
+    int rc = std::system(cmd.c_str());
+    std::ifstream outFile(dir / "out.txt");
+    std::string out((std::istreambuf_iterator<char>(outFile)), {});
+    ASSERT_EQ(rc, 0) << cmd << "\n" << out;
+    Picture menu, level;
+    ASSERT_TRUE(menu.Load(dir / "menu.png"));
+    ASSERT_TRUE(level.Load(dir / "level.png"));
+    const Rect all{0, 0, 1280, 720};
+    EXPECT_GT(menu.Colours(all), 40u);
+    EXPECT_GT(level.Colours(all), 40u);
+    fs::remove_all(dir);
+}
+
 // The same shader sources compile for desktop GL 3.3 core and, behind `#version 300 es`, for
 // GLES 3.0 (a phone build reuses them).
 TEST(DesktopSmoke, ShadersCompileForGl33AndGlslEs300) {

@@ -312,11 +312,19 @@ void Renderer::DrawInstances(const SceneSnapshot& scene, const CameraView& cam, 
         glBindVertexArray(m.vao);
         glBindBuffer(GL_ARRAY_BUFFER, m.instances);
         // Orphan then fill: the driver never waits for the previous draw from this buffer.
+        // A wheel's face often lies flush with the body's side: it wins that tie instead of
+        // flickering through it.
+        const bool wheel = kind == MeshKind::Wheel;
+        if (wheel) {
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(-1.0f, -2.0f);
+        }
         auto bytes = static_cast<GLsizeiptr>(visible_.size() * sizeof(Instance));
         glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
         glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, visible_.data());
         glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr,
                                 static_cast<GLsizei>(visible_.size()));
+        if (wheel) glDisable(GL_POLYGON_OFFSET_FILL);
         ++stats_.drawCalls;
         stats_.instancesDrawn += visible_.size();
     }
