@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -159,6 +160,8 @@ struct PlayCase {
     const char* started;    // events the level must have logged
     const char* completed;
 };
+
+void PrintTo(const PlayCase& c, std::ostream* os) { *os << c.mode; }
 
 class SimPlay : public ::testing::TestWithParam<PlayCase> {};
 
