@@ -352,14 +352,21 @@ void App::PollEvents() {
                 break;
             case SDL_FINGERDOWN:
                 touchSeen_ = true;
+                // With multi-touch off (the game's switch) only the first finger counts.
+                if (!Device::State().multiTouch && fingersDown_ > 0) {
+                    ignoredFingers_.push_back(static_cast<int64_t>(e.tfinger.fingerId));
+                    break;
+                }
                 ++fingersDown_;
                 pointer_.Down(Pointers(), e.tfinger.x * winW_, e.tfinger.y * winH_, static_cast<int64_t>(e.tfinger.fingerId));
                 break;
             case SDL_FINGERMOTION:
+                if (Ignored(static_cast<int64_t>(e.tfinger.fingerId), false)) break;
                 pointer_.Move(Pointers(), e.tfinger.x * winW_, e.tfinger.y * winH_, e.tfinger.dx * winW_, e.tfinger.dy * winH_,
                               static_cast<int64_t>(e.tfinger.fingerId));
                 break;
             case SDL_FINGERUP:
+                if (Ignored(static_cast<int64_t>(e.tfinger.fingerId), true)) break;
                 fingersDown_ = std::max(0, fingersDown_ - 1);
                 if (pointer_.Up(Pointers(), e.tfinger.x * winW_, e.tfinger.y * winH_, static_cast<int64_t>(e.tfinger.fingerId)))
                     LayoutUi(host_->world(), winW_, winH_, ui_);
@@ -373,6 +380,13 @@ void App::PollEvents() {
 // =============================================================================================
 // pointer
 // =============================================================================================
+
+bool App::Ignored(int64_t finger, bool lifted) {
+    auto it = std::find(ignoredFingers_.begin(), ignoredFingers_.end(), finger);
+    if (it == ignoredFingers_.end()) return false;
+    if (lifted) ignoredFingers_.erase(it);
+    return true;
+}
 
 TouchControls* App::VisibleTouchControls() {
     const UiNode* pedals = FindNode(ui_, "Controls");  // the level's place for them, while driving
@@ -399,6 +413,11 @@ void App::ApplyInput() {
     if (car && (d.any() || driving_)) ApplyDrive(*car, d);
     driving_ = d.any();
     auto& dev = Device::State();
+    // The phone's vibration: a short rumble of the gamepads.
+    if (dev.vibrations != vibrationsSeen_) {
+        vibrationsSeen_ = dev.vibrations;
+        for (SDL_GameController* p : Pads()) SDL_GameControllerRumble(p, 0x6000, 0xA000, 250);
+    }
     dev.touchCount = fingersDown_;
     dev.pointerDown = pointer_.dragging() || fingersDown_ > 0;
     if (dev.screenAwake) SDL_DisableScreenSaver();

@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct ImFont;
 
@@ -87,6 +88,8 @@ class App {
     // The driving buttons, laid out, while they are shown (null otherwise).
     TouchControls* VisibleTouchControls();
     PointerRouter::Context Pointers();
+    // A finger that multi-touch being off made the game ignore (forgotten once lifted).
+    bool Ignored(int64_t finger, bool lifted);
     void SetFocus(bool focused);
     void ApplyInput();
     void DrawFrame();  // into the back buffer
@@ -118,6 +121,8 @@ class App {
     int fbW_ = 1280, fbH_ = 720;
     PointerRouter pointer_;
     int fingersDown_ = 0;
+    std::vector<int64_t> ignoredFingers_;  // fingers beyond the first while multi-touch is off
+    int vibrationsSeen_ = 0;
     bool quit_ = false;
     bool drawOnTicks_ = false;
     bool inTick_ = false;
