@@ -96,6 +96,7 @@ TEST(Runner, Acting) {
         {"unknown command, and the run stops there", "scene Fixture\nfly away\nexpect field Probe.count == 9", 2,
          "t.scn:2: error: unknown command fly"},
         {"unknown scene", "scene Nowhere", 2, "no scene named \"Nowhere\""},
+        {"a scene by build index", "scene 9\nexpect scene \"Fixture\"\nexpect field Probe.frames == 1", 0, ""},
         {"unclosed quote", "expect text /Stage \"Hello", 2, "a quoted string is not closed"},
         {"comments and blank lines", "# a comment\n\nscene Fixture   # trailing\nexpect text Probe.target \"Hello\" # x", 0, ""},
     });

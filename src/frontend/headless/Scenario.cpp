@@ -426,7 +426,12 @@ class Interpreter {
         } else if (c == "scene") {
             if (a.size() < 2) Usage("scene NAME");
             std::string name = Rest(a, 1);
-            if (!host_.world().FindScene(name)) throw CommandError(fmt::format("no scene named \"{}\"", name));
+            const SceneInfo* info = host_.world().FindScene(name);
+            long long index;
+            if (!info && !a[1].quoted && detail::ParseInt(name, index) && index >= 0 && index <= INT32_MAX)
+                info = host_.world().FindScene(static_cast<int>(index));  // a build index
+            if (!info) throw CommandError(fmt::format("no scene named \"{}\"", name));
+            name = info->name;
             game::EnsureManagers(host_.world());
             host_.world().LoadSceneNow(name);
             RunOneGameFrame();

@@ -8,7 +8,7 @@
 //             analytics deps ok|missing
 //             ads fill FORMAT|all on|off | ads latency S | ads duration S | ads viewer earn|close|fail
 //             ads event FORMAT|sdk NAME [key=value ...]
-//   acting    boot | scene NAME | advance S | frames N | press REF | slider REF VALUE
+//   acting    boot | scene NAME|INDEX | advance S | frames N | press REF | slider REF VALUE
 //             call REF.OPERATION [ARG] | set REF VALUE | enter REF|tag:NAME | leave REF|tag:NAME
 //             collide TAG | drive REF [S] | pointer down|up|move DX DY | screenshot FILE
 //             print REF|prefs|events|ads|log|tree | events clear | log clear
