@@ -79,6 +79,42 @@ TEST_F(Markers, TaxiCollussionFailsOnTheFirstCountedHit) {
     }
 }
 
+// The respawn button runs the taxi's put-back routine as a routine of its own component; the taxi
+// may go (a scene change, a respawn) while it waits: the routine then ends without touching it.
+class RoutineHost : public Component {
+    TG_COMPONENT(RoutineHost)
+    static void Describe(ClassBuilder<RoutineHost>&) {}
+};
+
+TEST_F(Markers, PutBackRoutineOutlivesItsTaxiSafely) {
+    GameObject* taxi = world.CreateObject("Taxi");
+    taxi->AddComponent<Rigidbody>();
+    auto* pc = taxi->AddComponent<PlayerController>();
+    GameObject* save = world.CreateObject("Checkpoint");
+    save->transform().localPosition = {4, 0, 9};
+    pc->CheckPoint_Save = save;
+    auto* host = world.CreateObject("Monetize")->AddComponent<RoutineHost>();
+    Frames(1);
+    host->StartRoutine(pc->WaterTrig_Delay());
+    Frames(20);  // past the black cover, before the move
+    world.Destroy(taxi);
+    Frames(60);
+    EXPECT_EQ(world.routineCount(), 0u);
+
+    // Left alone, the same routine puts the taxi at the checkpoint and frees it.
+    GameObject* taxi2 = world.CreateObject("Taxi2");
+    auto* rb = taxi2->AddComponent<Rigidbody>();
+    auto* pc2 = taxi2->AddComponent<PlayerController>();
+    pc2->CheckPoint_Save = save;
+    Frames(1);
+    host->StartRoutine(pc2->WaterTrig_Delay());
+    Frames(50);
+    EXPECT_TRUE(rb->isKinematic);
+    EXPECT_NEAR(glm::length(taxi2->transform().position() - Vec3(4, 0, 9)), 0, 1e-5);
+    Frames(20);
+    EXPECT_FALSE(rb->isKinematic);
+}
+
 TEST_F(Markers, TrafficShowsOnlyAboveThreeThousandMegabytes) {
     for (auto [memory, shown] : {std::pair{2048, false}, {3000, false}, {3001, true}, {4096, true}}) {
         SCOPED_TRACE(memory);
