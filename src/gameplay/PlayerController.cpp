@@ -1,3 +1,10 @@
+// Index
+//   1. Registration, start, the fail sequence
+//   2. Helpers of the level's events
+//   3. Triggers and collisions: water, arrows, parking zones, checkpoints, hits and lives
+//   4. Parking zones, passengers and the ride: cut-scenes, route switch, cash panel, win
+//   5. Respawn
+//   6. Bound in the scene
 #include "gameplay/PlayerController.h"
 
 #include "ads/All_AdsManager.h"
@@ -93,6 +100,10 @@ void MoveTo(GameObject* car, GameObject* pose) {
 
 Animator* DoorAnimator(const Ref<GameObject>& door) { return door ? door->GetComponent<Animator>() : nullptr; }
 }  // namespace
+
+// =============================================================================================
+// 1. Registration, start, the fail sequence
+// =============================================================================================
 
 void PlayerController::Describe(ClassBuilder<PlayerController>& c) {
     c.Instance("instance", &PlayerController::instance);
@@ -191,7 +202,7 @@ void PlayerController::WaitForLevelFail() {
 
 
 // =============================================================================================
-// Helpers of the level's events
+// 2. Helpers of the level's events
 // =============================================================================================
 
 // The current level's object of the mode being played (free mode: the career job), or null.
@@ -224,7 +235,7 @@ void PlayerController::Flash() {
 }
 
 // =============================================================================================
-// Triggers and collisions
+// 3. Triggers and collisions
 // =============================================================================================
 
 void PlayerController::OnTriggerEnter(Collider& other) {
@@ -326,7 +337,7 @@ void PlayerController::hide_hit_screen() {
 }
 
 // =============================================================================================
-// Parking zones, passengers and the ride
+// 4. Parking zones, passengers and the ride
 // =============================================================================================
 
 void PlayerController::LevelCompleted() {
@@ -488,7 +499,7 @@ void PlayerController::free_mode_next() {
 }
 
 // =============================================================================================
-// Respawn
+// 5. Respawn
 // =============================================================================================
 
 Routine PlayerController::WaterTrig_Delay() {
@@ -520,7 +531,7 @@ void PlayerController::Reset_Vehicle() {
 }
 
 // =============================================================================================
-// Bound in the scene
+// 6. Bound in the scene
 // =============================================================================================
 
 void PlayerController::Park_Car() { Freeze(gameObject(), true); }
