@@ -30,6 +30,12 @@ constexpr float kSensorFrom = 4.2f, kSensorTo = 10.0f, kSensorWidth = 1.8f;
 constexpr float kWheelRadius = 0.36f;  // m
 constexpr float kFramesPerSecond = 60.0f;  // the wheels turn by a fixed angle per frame
 
+// How busy the city is: a car per 250 m of lane (at least 3 a path) and two pedestrians a
+// sidewalk loop. Each mover costs the frame about 1.3 µs (its path, its body and its sensor).
+constexpr float kLanePerCar = 250.0f;  // m
+constexpr int kPedestriansPerPath = 2;
+int TrafficCarsOnPath(float pathLength) { return std::max(3, static_cast<int>(std::lround(pathLength / kLanePerCar))); }
+
 Color Rgb(float r, float g, float b) { return Color{r, g, b, 1.0f}; }
 
 GameObject* Part(World& w, const std::string& name, GameObject* parent, const char* mesh, const Vec3& localPos,
@@ -158,8 +164,6 @@ GameObject* BuildTrafficCar(World& w, GameObject* parent, const content::Path& p
 GameObject* BuildPedestrian(World& w, GameObject* parent, const content::Path& path, float startAt, int n) {
     return Pedestrian(w, parent, path, CurveOf(path), startAt, n);
 }
-
-int TrafficCarsOnPath(float pathLength) { return std::max(3, static_cast<int>(std::lround(pathLength / 250.0f))); }
 
 GameObject* BuildGamePlayTraffic(World& w, const content::Content& c) {
     GameObject* root = w.CreateObject("Traffic", nullptr);

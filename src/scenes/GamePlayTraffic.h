@@ -33,8 +33,4 @@ GameObject* BuildPedestrian(World& w, GameObject* parent, const content::Path& p
 // taxi's door takes its controller when a passenger gets out).
 void FitDoorAnimations(World& w, gameplay::Player_Extras* extras);
 
-// How many movers each path carries (the benchmark and the tests count on the same numbers).
-int TrafficCarsOnPath(float pathLength);
-inline constexpr int kPedestriansPerPath = 2;
-
 }  // namespace tg::scenes
