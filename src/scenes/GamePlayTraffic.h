@@ -25,7 +25,7 @@ GameObject* BuildGamePlayTraffic(World& w, const content::Content& c);
 void FitCheckpointFades(World& w);
 
 // One traffic car or pedestrian (with its limp copy) under `parent`, `startAt` metres along the
-// path; `n` numbers its name. The scene builds its traffic with these; tests and benchmarks too.
+// path; `n` numbers its name. The scene builds its traffic with these; tests too.
 GameObject* BuildTrafficCar(World& w, GameObject* parent, const content::Path& path, float startAt, int n);
 GameObject* BuildPedestrian(World& w, GameObject* parent, const content::Path& path, float startAt, int n);
 
