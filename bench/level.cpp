@@ -6,7 +6,8 @@
 //              from the pickup to the drop-off; target: median at most 1 ms
 //   bot frame  the same loop with the bot's own step (its route and obstacle checks) counted in
 //   play       a whole career level played by `play` (instructions, call, pickup, drop-off, cash
-//              panel, win screen): level seconds per wall-clock second; target: at least 200
+//              panel, win screen) at 60 and at 20 frames a second: level seconds per wall-clock
+//              second; target: at least 200
 #include "frontend/headless/Bot.h"
 #include "frontend/headless/Host.h"
 #include "frontend/headless/Play.h"
@@ -101,7 +102,8 @@ BENCHMARK(BM_CareerLevelFrame)->Unit(benchmark::kMicrosecond)->Iterations(6000);
 void BM_CareerLevelFrameWithBot(benchmark::State& state) { Drive(state, true); }
 BENCHMARK(BM_CareerLevelFrameWithBot)->Unit(benchmark::kMicrosecond)->Iterations(6000);
 
-// The whole level as `taxigame-sim play` plays it.
+// The whole level as `taxigame-sim play` plays it, at 60 frames a second and at the 20 the long
+// end-to-end tests use (the physics steps at 60 Hz either way).
 void BM_PlayCareerLevel(benchmark::State& state) {
     log::SetEcho(false);
     double levelSeconds = 0, wall = 0;
@@ -110,6 +112,7 @@ void BM_PlayCareerLevel(benchmark::State& state) {
         sim::PlayOptions o;
         o.mode = sim::PlayMode::Career;
         o.level = 1;
+        o.dt = 1.0 / static_cast<double>(state.range(0));
         std::ostringstream out;
         const Clock::time_point t0 = Clock::now();
         const int rc = sim::PlayLevel(o, out);
@@ -124,7 +127,7 @@ void BM_PlayCareerLevel(benchmark::State& state) {
     state.counters["x_realtime"] = wall > 0 ? levelSeconds / wall : 0;
     state.counters["won"] = won;
 }
-BENCHMARK(BM_PlayCareerLevel)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_PlayCareerLevel)->Unit(benchmark::kSecond)->Iterations(1)->Arg(60)->Arg(20);
 
 }  // namespace
 }  // namespace tg
