@@ -1,5 +1,7 @@
 #include "frontend/headless/Host.h"
 
+#include "ads/All_AdsManager.h"
+
 #include "platform/adsdk/AdsContent.h"
 #include "platform/adsdk/Sdk.h"
 #include "platform/analytics/Services.h"
@@ -133,6 +135,15 @@ void GameHost::SyncBackground() {
 void GameHost::SetAppPaused(bool paused) {
     userPaused_ = paused;
     SyncBackground();
+}
+
+void GameHost::EnsureManagers(double dt) {
+    const bool fresh = !All_AdsManager::Instance;
+    game::EnsureManagers(*world_);
+    if (!fresh) return;
+    // Game frames, not ticks: an ad that a manager puts up meanwhile does not eat them.
+    const uint64_t until = gameFrames_ + kManagerStartFrames;
+    for (int guard = 0; gameFrames_ < until && !userPaused_ && guard < 100000; ++guard) Tick(dt);
 }
 
 void GameHost::SyncNetwork() {

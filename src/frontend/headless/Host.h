@@ -65,6 +65,14 @@ class GameHost {
     uint64_t ticks() const { return ticks_; }
     uint64_t gameFrames() const { return gameFrames_; }
 
+    // Creates the long-lived managers when they do not exist yet, as "Splash" would, and then
+    // gives fresh ones the frames "Splash" would give them before the next scene: the analytics
+    // start-up (dependency check, defaults, fetch, activation) takes a frame a step, so a scene's
+    // first ad requests meet the remote switch as a player's would. The runner's `scene` and
+    // `play` start this way.
+    void EnsureManagers(double dt);
+    static constexpr int kManagerStartFrames = 8;
+
     // Device reachability changed: the ad network follows it.
     void SyncNetwork();
 

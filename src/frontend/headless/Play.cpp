@@ -12,7 +12,6 @@
 #include "platform/engine/Prefs.h"
 #include "platform/engine/UI.h"
 #include "platform/engine/World.h"
-#include "scenes/Game.h"
 #include "state/Keys.h"
 
 #include <fmt/format.h>
@@ -192,7 +191,7 @@ int PlayLevel(const PlayOptions& o, std::ostream& out) {
 
     HandOver(o);
     const int coinsBefore = Prefs::GetInt(keys::TotalCash);
-    game::EnsureManagers(world);
+    host.EnsureManagers(o.dt);
     world.LoadSceneNow("GamePlay");
     const double levelStart = world.time().time;
 

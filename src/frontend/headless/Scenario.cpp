@@ -20,7 +20,6 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/UI.h"
 #include "platform/engine/World.h"
-#include "scenes/Game.h"
 
 #include <fmt/format.h>
 
@@ -432,7 +431,7 @@ class Interpreter {
                 info = host_.world().FindScene(static_cast<int>(index));  // a build index
             if (!info) throw CommandError(fmt::format("no scene named \"{}\"", name));
             name = info->name;
-            game::EnsureManagers(host_.world());
+            host_.EnsureManagers(dt_);
             host_.world().LoadSceneNow(name);
             RunOneGameFrame();
         } else if (c == "advance") {
