@@ -51,6 +51,7 @@ class distance : public Component {
     Ref<GameObject> b;
     float Distnce = 0.0f;  // m
 
+    // Update: every frame while enabled.
     void Update() override;
 };
 

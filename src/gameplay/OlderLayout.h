@@ -47,6 +47,7 @@ class playerManager : public Component {
    public:
     static void Describe(ClassBuilder<playerManager>&) {}
 
+    // Trigger and collision callbacks, after the frame's physics steps.
     void OnTriggerEnter(Collider& other) override;
     void OnCollisionEnter(const Collision& collision) override;
 };
