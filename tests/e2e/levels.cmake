@@ -3,10 +3,10 @@
 # mode is in play_test.cpp, at the default 60 frames a second. These run at 20 frames a second
 # (the physics still steps at 60 Hz): the bot looks and steers three times less often, which
 # keeps the whole set inside CI's time on two cores; every level is won at either rate.
-foreach(spec IN ITEMS "training;2;5" "career;2;10" "timetrial;2;10")
-  list(GET spec 0 mode)
-  list(GET spec 1 first)
-  list(GET spec 2 last)
+foreach(levels IN ITEMS "training;2;5" "career;2;10" "timetrial;2;10")
+  list(GET levels 0 mode)
+  list(GET levels 1 first)
+  list(GET levels 2 last)
   foreach(level RANGE ${first} ${last})
     add_test(NAME e2e/${mode}_${level} COMMAND taxigame-sim --dt 0.05 play --mode ${mode} --level ${level})
     set_tests_properties(e2e/${mode}_${level} PROPERTIES LABELS long TIMEOUT 900)
