@@ -1,6 +1,7 @@
 // End to end: the bot plays whole levels with `taxigame-sim play` on the real physics, from the
-// menu's hand-over to the win screen's last panel, one level of each mode. The other levels are
-// CTest tests of their own, labelled "long" (levels.cmake).
+// menu's hand-over to the win screen's last panel, one level of each mode: training 3 (whose
+// pickup ends it), career 2 and time trial 1 (the runner's own tests play the first training and
+// career levels). Every other level is a CTest test of its own, labelled "long" (levels.cmake).
 #include "scenes/Content.h"
 
 #include <gtest/gtest.h>
@@ -39,24 +40,25 @@ const tg::content::Content& Content() {
 
 struct Case {
     const char* mode;       // as `play` takes it
+    int level;              // 1-based, as the game shows it
     const char* eventMode;  // as the level's analytics events name it
     tg::content::Mode contentMode;
 };
 
 class BotPlays : public ::testing::TestWithParam<Case> {};
 
-// The mode's first level: won (a timed level inside its limit, or its countdown would have failed
-// it), its start and completion logged once each, and its coins paid.
-TEST_P(BotPlays, TheFirstLevelToTheWinScreen) {
+// Won (a timed level inside its limit, or its countdown would have failed it), its start and
+// completion logged once each, and its coins paid.
+TEST_P(BotPlays, ALevelToTheWinScreen) {
     const Case& k = GetParam();
-    const tg::content::Level& level = *Content().levels.Find(k.contentMode, 0);
-    const Played p = Play(k.mode, 1);
+    const tg::content::Level& level = *Content().levels.Find(k.contentMode, k.level - 1);
+    const Played p = Play(k.mode, k.level);
     SCOPED_TRACE(p.out);
     ASSERT_EQ(p.exitCode, 0);
     std::smatch m;
     ASSERT_TRUE(std::regex_search(p.out, m, std::regex(R"(\nresult: won time: ([0-9.]+) coins: (-?[0-9]+)\n?$)")));
     EXPECT_EQ(std::stoi(m[2]), level.coins);
-    const std::string prefix = std::string(k.eventMode) + "_lvl_1_";
+    const std::string prefix = std::string(k.eventMode) + "_lvl_" + std::to_string(k.level) + "_";
     for (const char* suffix : {"started", "completed"}) {
         const std::regex once("(^|\n)" + prefix + suffix + "(\n| )");
         EXPECT_EQ(std::distance(std::sregex_iterator(p.out.begin(), p.out.end(), once), std::sregex_iterator()), 1) << suffix;
@@ -65,9 +67,9 @@ TEST_P(BotPlays, TheFirstLevelToTheWinScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachMode, BotPlays,
-                         ::testing::Values(Case{"training", "trainingmode", tg::content::Mode::Training},
-                                           Case{"career", "careermode", tg::content::Mode::Career},
-                                           Case{"timetrial", "timetrailmode", tg::content::Mode::TimeTrial}),
-                         [](const ::testing::TestParamInfo<Case>& p) { return std::string(p.param.mode); });
+                         ::testing::Values(Case{"training", 3, "trainingmode", tg::content::Mode::Training},
+                                           Case{"career", 2, "careermode", tg::content::Mode::Career},
+                                           Case{"timetrial", 1, "timetrailmode", tg::content::Mode::TimeTrial}),
+                         [](const ::testing::TestParamInfo<Case>& p) { return std::string(p.param.mode) + "_" + std::to_string(p.param.level); });
 
 }  // namespace
