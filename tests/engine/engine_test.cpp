@@ -425,3 +425,18 @@ TEST_F(EngineTest, ReparentingKeepsTheWorldPoseAndFollowsTheNewParentsActivity) 
 }
 }  // namespace
 }  // namespace tg
+
+namespace tg {
+namespace {
+TEST_F(EngineTest, ACallDueOnAFrameBoundaryRunsInThatFrame) {
+    GameObject* a = w.CreateObject("a");
+    auto* p = a->AddComponent<Probe>();
+    Frames(121, 1.0 / 60);  // summed frame times fall a hair short of whole seconds
+    p->Invoke("Ping", 1.0f);
+    Frames(59, 1.0 / 60);
+    EXPECT_EQ(p->count, 0);
+    Frames(1, 1.0 / 60);
+    EXPECT_EQ(p->count, 1);
+}
+}  // namespace
+}  // namespace tg

@@ -55,7 +55,13 @@ Vec3 ToEulerDeg(const Quat& qIn) {
     return {Wrap360(glm::degrees(pitch)), Wrap360(glm::degrees(yaw)), Wrap360(glm::degrees(roll))};
 }
 
-std::string ToText(const Vec3& v) { return fmt::format("({}, {}, {})", v.x, v.y, v.z); }
+namespace {
+float NoNegativeZero(float f) { return f == 0.0f ? 0.0f : f; }
+}  // namespace
+
+std::string ToText(const Vec3& v) {
+    return fmt::format("({}, {}, {})", NoNegativeZero(v.x), NoNegativeZero(v.y), NoNegativeZero(v.z));
+}
 std::string ToText(const Color& c) { return fmt::format("({}, {}, {}, {})", c.r, c.g, c.b, c.a); }
 
 bool ParseVec3(std::string_view text, Vec3& out) {

@@ -9,6 +9,9 @@ namespace tg {
 
 namespace {
 World* g_current = nullptr;
+// Frame times are summed in binary floating point (120 x 1/60 is 1.9999999999999978): a call or a
+// wait due "at 2 s" must count as due in the frame that reaches 2 s.
+constexpr double kTimeEpsilon = 1e-9;
 }
 
 namespace detail {
@@ -311,7 +314,7 @@ void World::RunInvokes() {
     invokesNextFrame_.clear();
     const double now = time_.time;
     const uint64_t phaseSeq = invokeSeq_;
-    while (!invokes_.empty() && invokes_.top().due <= now) {
+    while (!invokes_.empty() && invokes_.top().due <= now + kTimeEpsilon) {
         InvokeEntry e = invokes_.top();
         invokes_.pop();
         Component* c = e.target.get();
@@ -392,8 +395,8 @@ void World::RunRoutines() {
         bool ready = false;
         switch (w.kind) {
             case WaitKind::None: ready = true; break;
-            case WaitKind::ScaledSeconds: ready = time_.time >= w.until - 1e-9; break;
-            case WaitKind::RealSeconds: ready = time_.unscaledTime >= w.until - 1e-9; break;
+            case WaitKind::ScaledSeconds: ready = time_.time >= w.until - kTimeEpsilon; break;
+            case WaitKind::RealSeconds: ready = time_.unscaledTime >= w.until - kTimeEpsilon; break;
             case WaitKind::Frame: ready = time_.frameCount > w.frame; break;
         }
         if (ready) ResumeRoutine(routines_[i]);
