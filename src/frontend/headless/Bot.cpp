@@ -5,6 +5,7 @@
 #include "frontend/headless/Taxi.h"
 #include "platform/engine/PhysicsModel.h"
 #include "platform/engine/World.h"
+#include "platform/packages/Minimap.h"
 #include "platform/physics/VehicleController.h"
 
 #include <fmt/format.h>
@@ -47,10 +48,21 @@ void Bot::SetTarget(GameObject* target) {
     target_ = target;
     targetWasActive_ = target && target->activeInHierarchy();
     route_.clear();
+    roadsLooked_ = false;
     phase_ = Phase::Drive;
     phaseTime_ = 0;
     stuckFor_ = blockedFor_ = ignoreObstaclesFor_ = 0;
 }
+
+const MinimapRoute* Bot::Roads() {
+    if (!roadsLooked_ || (roads_.id().index != 0 && !roads_)) {
+        roads_ = LevelRoute(host_.world());
+        roadsLooked_ = true;
+    }
+    return roads_.get();
+}
+
+bool Bot::Drivable(const Vec3& p) { return sim::Drivable(Roads(), p); }
 
 Vec3 Bot::TargetPoint() const {
     GameObject* t = target_.get();
@@ -234,7 +246,6 @@ bool Bot::Step(double dt) {
         return false;
     }
 
-    World& world = host_.world();
     if (route_.empty()) Plan(pos);
     size_t seg = 0;
     float left = DistanceLeft(pos, seg);
@@ -271,7 +282,7 @@ bool Bot::Step(double dt) {
             // Back out the way it came, nose turning towards the route.
             car->steer = alpha > 0 ? -1.0f : 1.0f;
             Pedals(*car, -2.5f);
-            if (phaseTime_ > 1.5 || !Drivable(world, pos - fwd * (halfLength + 1.0f))) Enter(Phase::Drive, pos);
+            if (phaseTime_ > 1.5 || !Drivable(pos - fwd * (halfLength + 1.0f))) Enter(Phase::Drive, pos);
             return false;
         case Phase::TurnForward:
         case Phase::TurnBack: {
@@ -283,7 +294,7 @@ bool Bot::Step(double dt) {
             car->steer = forward ? turnSign_ : -turnSign_;
             Vec3 probe = pos + fwd * ((forward ? 1.0f : -1.0f) * (halfLength + 1.2f));
             float moved = Flat(pos, phaseStart_);
-            if (!Drivable(world, probe) || moved > 9.0f || phaseTime_ > 6.0) {
+            if (!Drivable(probe) || moved > 9.0f || phaseTime_ > 6.0) {
                 // The edge of the road: stop and take the other leg.
                 if (std::fabs(speed) > 0.3f) {
                     Pedals(*car, 0);
@@ -305,7 +316,7 @@ bool Bot::Step(double dt) {
             return false;
         }
         turnSign_ = alpha > 0 ? 1.0f : -1.0f;
-        Enter(Drivable(world, pos + fwd * (halfLength + 1.2f)) ? Phase::TurnForward : Phase::TurnBack, pos);
+        Enter(Drivable(pos + fwd * (halfLength + 1.2f)) ? Phase::TurnForward : Phase::TurnBack, pos);
         return false;
     }
 
@@ -319,7 +330,7 @@ bool Bot::Step(double dt) {
     float want = CornerSpeed(pos, seg);
     want = std::min(want, std::sqrt(2 * tuning_.brakeDecel * std::max(0.0f, left - 0.5f)) + 0.8f);
     if (std::fabs(alpha) > 1.0f) want = std::min(want, 3.0f);
-    if (!Drivable(world, pos + fwd * (halfLength + 1.0f + std::max(speed, 0.0f) * 0.6f))) want = std::min(want, 2.5f);
+    if (!Drivable(pos + fwd * (halfLength + 1.0f + std::max(speed, 0.0f) * 0.6f))) want = std::min(want, 2.5f);
     if (ignoreObstaclesFor_ > 0) {
         ignoreObstaclesFor_ -= dt;
         want = std::min(want, 3.0f);

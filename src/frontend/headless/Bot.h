@@ -12,6 +12,7 @@
 namespace tg {
 class GameObject;
 class VehicleController;
+class MinimapRoute;
 }  // namespace tg
 
 namespace tg::sim {
@@ -71,7 +72,13 @@ class Bot {
     void Enter(Phase phase, const Vec3& pos);
     void Pedals(VehicleController& car, float wantSpeed);  // + forward, - backward, 0 stop
 
+    // The level's route drawer, looked up once per target rather than every step.
+    const MinimapRoute* Roads();
+    bool Drivable(const Vec3& p);
+
     GameHost& host_;
+    Ref<MinimapRoute> roads_;
+    bool roadsLooked_ = false;
     Tuning tuning_;
     Ref<GameObject> target_;
     bool targetWasActive_ = false;

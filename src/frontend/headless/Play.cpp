@@ -62,25 +62,30 @@ bool Pressable(const Button& b) {
     return true;
 }
 
-Button* BoundButton(World& w, std::string_view op) {
-    Button* found = nullptr;
-    w.ForEachObject([&](GameObject& o) {
-        if (found || o.destroyed() || !o.activeInHierarchy()) return;
+// The first pressable button bound to each operation, in scene order, in one walk; inactive
+// subtrees are skipped whole (nothing under them is active).
+void CollectBound(GameObject& o, Button* (&found)[std::size(kPressOrder)]) {
+    if (!o.activeInHierarchy()) return;
+    bool hasButton = false;
+    for (auto& c : o.components()) hasButton = hasButton || dynamic_cast<Button*>(c.get());
+    if (hasButton && !o.destroyed()) {
         for (Button* b : o.GetComponents<Button>()) {
             if (!Pressable(*b)) continue;
-            for (const UIBinding& binding : b->onClick)
-                if (binding.op == op && binding.target) {
-                    found = b;
-                    return;
-                }
+            for (const UIBinding& binding : b->onClick) {
+                if (!binding.target) continue;
+                for (size_t i = 0; i < std::size(kPressOrder); ++i)
+                    if (!found[i] && binding.op == kPressOrder[i]) found[i] = b;
+            }
         }
-    });
-    return found;
+    }
+    for (auto& child : o.children()) CollectBound(*child, found);
 }
 
 Button* NextButton(World& w) {
-    for (const char* op : kPressOrder)
-        if (Button* b = BoundButton(w, op)) return b;
+    Button* found[std::size(kPressOrder)] = {};
+    for (auto& root : w.Roots()) CollectBound(*root, found);
+    for (Button* b : found)
+        if (b) return b;
     for (const char* ref : kPressFields) {
         GameObject* o = ObjectAt(w, ref);
         if (!o) continue;
@@ -202,6 +207,10 @@ int PlayLevel(const PlayOptions& o, std::ostream& out) {
     std::map<const Button*, double> seenAt;  // when each button became pressable (a player's reaction)
     const double reaction = 0.4;            // s
     double resultAt = -1;
+    const double kScanInterval = 0.2;  // s between looks for the next button and destination
+    double lastScan = -kScanInterval;
+    Ref<Button> nextButton;
+    Ref<GameObject> destination;
 
     auto note = [&](const std::string& what) {
         if (o.trace) out << fmt::format("[{:.2f} s] {}\n", host.realNow(), what);
@@ -233,19 +242,31 @@ int PlayLevel(const PlayOptions& o, std::ostream& out) {
         }
 
         if (!host.inBackground()) {
-            if (Button* b = NextButton(world)) {
+            // The button and destination scans walk the whole scene: a player glances at the
+            // screen a few times a second, not every frame.
+            const bool scan = host.realNow() - lastScan >= kScanInterval;
+            if (scan) {
+                lastScan = host.realNow();
+                nextButton = NextButton(world);
+                GameObject* taxi = FindTaxi(world);
+                destination = taxi ? CurrentDestination(world, taxi->transform().position()) : nullptr;
+            }
+            Button* b = nextButton.get();
+            if (b && !Pressable(*b)) b = nullptr;
+            if (b) {
                 auto [it, fresh] = seenAt.emplace(b, host.realNow());
                 if (!fresh && host.realNow() - it->second >= reaction) {
                     note(fmt::format("press {}", b->gameObject()->Path()));
                     bot.Release();
                     b->Press();
                     seenAt.clear();
+                    nextButton.reset();
+                    lastScan = -kScanInterval;  // the press changes the screen: look again at once
                     host.SyncBackground();
                     continue;
                 }
             }
-            GameObject* taxi = FindTaxi(world);
-            GameObject* dest = taxi ? CurrentDestination(world, taxi->transform().position()) : nullptr;
+            GameObject* dest = destination.get();
             if (dest != driving) {
                 driving = dest;
                 bot.SetTarget(dest);

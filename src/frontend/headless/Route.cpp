@@ -9,6 +9,10 @@
 namespace tg::sim {
 namespace {
 
+float Flat(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+}  // namespace
+
 // The level's minimap route drawer: the one that knows the roads (and is drawing, when several do).
 MinimapRoute* LevelRoute(World& world) {
     MinimapRoute* best = nullptr;
@@ -19,19 +23,17 @@ MinimapRoute* LevelRoute(World& world) {
     return best;
 }
 
-float Flat(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
-
-}  // namespace
-
 const RoadGraph* LevelRoads(World& world) {
     MinimapRoute* r = LevelRoute(world);
     return r ? r->roads.get() : nullptr;
 }
 
-bool Drivable(World& world, const Vec3& p) {
+bool Drivable(World& world, const Vec3& p) { return Drivable(LevelRoute(world), p); }
+
+bool Drivable(const MinimapRoute* route, const Vec3& p) {
     // Half a two-lane street, the sidewalk, and a little of the kerb's far side.
     constexpr float kRoadReach = 7.0f;  // m from a centreline
-    if (const RoadGraph* roads = LevelRoads(world); roads && roads->edgeCount() > 0) {
+    if (const RoadGraph* roads = route ? route->roads.get() : nullptr; roads && roads->edgeCount() > 0) {
         if (roads->Nearest(p).distance <= kRoadReach) return true;
         return false;
     }
@@ -63,18 +65,23 @@ GameObject* CurrentDestination(World& world, const Vec3& from) {
         near = r->destination->transform().position();
     GameObject* best = nullptr;
     float bestDist = 0;
-    world.ForEachObject([&](GameObject& o) {
-        if (o.destroyed() || !o.activeInHierarchy() || o.tag != "park_collider") return;
-        for (Collider* c : o.GetComponents<Collider>()) {
-            if (!c->isTrigger || !c->enabled()) continue;
-            float d = Flat(o.transform().position(), near);
-            if (!best || d < bestDist) {
-                best = &o;
-                bestDist = d;
+    // Scene order, skipping inactive subtrees whole (nothing under them is active).
+    auto visit = [&](auto& self, GameObject& o) -> void {
+        if (!o.activeInHierarchy()) return;
+        if (!o.destroyed() && o.tag == "park_collider") {
+            for (Collider* c : o.GetComponents<Collider>()) {
+                if (!c->isTrigger || !c->enabled()) continue;
+                float d = Flat(o.transform().position(), near);
+                if (!best || d < bestDist) {
+                    best = &o;
+                    bestDist = d;
+                }
+                break;
             }
-            break;
         }
-    });
+        for (auto& child : o.children()) self(self, *child);
+    };
+    for (auto& root : world.Roots()) visit(visit, *root);
     return best;
 }
 

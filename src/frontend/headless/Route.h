@@ -8,6 +8,7 @@ namespace tg {
 class World;
 class GameObject;
 class RoadGraph;
+class MinimapRoute;
 }  // namespace tg
 
 namespace tg::sim {
@@ -22,6 +23,10 @@ const RoadGraph* LevelRoads(World& world);
 // Whether a car may stand at `p`: on the roads or their sidewalks when the level has a road
 // network, and never over water (a trigger tagged "water") unless on a road (bridges).
 bool Drivable(World& world, const Vec3& p);
+// The same with the level's route drawer already looked up (LevelRoute), for callers that ask
+// every frame: finding it walks the whole scene.
+bool Drivable(const MinimapRoute* route, const Vec3& p);
+MinimapRoute* LevelRoute(World& world);
 
 // Where the level wants the taxi now: the active, enabled trigger tagged "park_collider" nearest
 // to the minimap route's destination (nearest to `from` when the level draws no route); the level
