@@ -33,6 +33,24 @@ Pose WorldPose(const GameObject& o) {
     return {p.pos + p.rot * (p.scale * t.localPosition), p.rot * t.localRotation, p.scale * t.localScale};
 }
 
+bool SameChain(const GameObject& o, const std::vector<PoseLink>& chain) {
+    size_t i = 0;
+    for (const GameObject* g = &o; g; g = g->parent(), ++i) {
+        if (i >= chain.size()) return false;
+        const PoseLink& l = chain[i];
+        const Transform& t = g->transform();
+        if (!(l.object == g->handle()) || l.pos != t.localPosition || l.rot != t.localRotation || l.scale != t.localScale)
+            return false;
+    }
+    return i == chain.size();
+}
+
+void SaveChain(const GameObject& o, std::vector<PoseLink>& chain) {
+    chain.clear();
+    for (const GameObject* g = &o; g; g = g->parent())
+        chain.push_back({g->handle(), g->transform().localPosition, g->transform().localRotation, g->transform().localScale});
+}
+
 btTransform ToBt(const Vec3& p, const Quat& q) { return btTransform(bullet::ToBt(q), bullet::ToBt(p)); }
 
 ShapeSig SigOf(const Collider& c, const Vec3& scale) {
@@ -499,6 +517,11 @@ void Impl::SyncColliders() {
             ShapeSig sig = SigOf(*c, r.sig.scale);
             if (sig == r.sig) continue;
         }
+        if (!recheck && colliders[slot].body == 0 && SameChain(*go, colliders[slot].chain)) {
+            // A static collider whose hierarchy has not moved: only its shape can have changed.
+            ColliderRec& r = colliders[slot];
+            if (SigOf(*c, r.sig.scale) == r.sig) continue;
+        }
         Pose pose = WorldPose(*go);
         ShapeSig sig = SigOf(*c, pose.scale);
         if (!Finite(sig) || !Finite(pose.pos) || !std::isfinite(pose.rot.w) || !Finite(Vec3(pose.rot.x, pose.rot.y, pose.rot.z))) {
@@ -578,6 +601,8 @@ void Impl::SyncColliders() {
             }
             r.lastPos = pose.pos;
             r.lastRot = pose.rot;
+            if (body) r.chain.clear();
+            else SaveChain(*go, r.chain);
             continue;
         }
         if (!body) {
@@ -588,6 +613,7 @@ void Impl::SyncColliders() {
                 r.object->setWorldTransform(frame);
                 world->updateSingleAabb(r.object.get());
             }
+            SaveChain(*go, r.chain);
         } else {
             // A part of a body moved relative to it (a door, a re-centred box).
             btTransform local = BodyFrame(*body).inverse() * frame;

@@ -44,6 +44,15 @@ struct ShapeSig {
 
 struct World;
 
+// One object on the way from a static collider up to its root, as it stood when the collider's
+// pose was last taken: while every link still matches, the pose has not changed.
+struct PoseLink {
+    HandleId object;
+    Vec3 pos;
+    Quat rot;
+    Vec3 scale;
+};
+
 struct ColliderRec {
     Ref<Collider> ref;
     uint32_t body = 0;  // body slot it belongs to, 0 for static
@@ -54,6 +63,7 @@ struct ColliderRec {
     btTransform localToBody = btTransform::getIdentity();
     Vec3 lastPos{0, 0, 0};  // world pose last given to a static object
     Quat lastRot{1, 0, 0, 0};
+    std::vector<PoseLink> chain;  // static only: the hierarchy lastPos/lastRot came from
     bool trigger = false;
     bool warned = false;  // a non-finite pose was reported once
     bool live = false;
