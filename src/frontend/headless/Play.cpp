@@ -12,6 +12,7 @@
 #include "platform/engine/Prefs.h"
 #include "platform/engine/UI.h"
 #include "platform/engine/World.h"
+#include "platform/packages/Minimap.h"
 #include "state/Keys.h"
 
 #include <fmt/format.h>
@@ -211,6 +212,8 @@ int PlayLevel(const PlayOptions& o, std::ostream& out) {
     double lastScan = -kScanInterval;
     Ref<Button> nextButton;
     Ref<GameObject> destination;
+    Ref<MinimapRoute> levelRoute;
+    uint64_t routeLoads = 0;
 
     auto note = [&](const std::string& what) {
         if (o.trace) out << fmt::format("[{:.2f} s] {}\n", host.realNow(), what);
@@ -249,7 +252,12 @@ int PlayLevel(const PlayOptions& o, std::ostream& out) {
                 lastScan = host.realNow();
                 nextButton = NextButton(world);
                 GameObject* taxi = FindTaxi(world);
-                destination = taxi ? CurrentDestination(world, taxi->transform().position()) : nullptr;
+                // The level builds its route drawer with the scene: look for it once per load.
+                if (routeLoads != world.sceneLoadCount() || !levelRoute) {
+                    routeLoads = world.sceneLoadCount();
+                    levelRoute = LevelRoute(world);
+                }
+                destination = taxi ? CurrentDestination(world, levelRoute.get(), taxi->transform().position()) : nullptr;
             }
             Button* b = nextButton.get();
             if (b && !Pressable(*b)) b = nullptr;

@@ -58,10 +58,12 @@ std::vector<Vec3> PlanRoute(World& world, const Vec3& from, const Vec3& to) {
     return {from, to};
 }
 
-GameObject* CurrentDestination(World& world, const Vec3& from) {
+GameObject* CurrentDestination(World& world, const Vec3& from) { return CurrentDestination(world, LevelRoute(world), from); }
+
+GameObject* CurrentDestination(World& world, const MinimapRoute* r, const Vec3& from) {
     // Near the minimap's destination when the level draws one, else near the taxi.
     Vec3 near = from;
-    if (MinimapRoute* r = LevelRoute(world); r && r->drawing && r->destination && r->destination->activeInHierarchy())
+    if (r && r->drawing && r->destination && r->destination->activeInHierarchy())
         near = r->destination->transform().position();
     GameObject* best = nullptr;
     float bestDist = 0;

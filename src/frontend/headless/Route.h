@@ -32,5 +32,7 @@ MinimapRoute* LevelRoute(World& world);
 // to the minimap route's destination (nearest to `from` when the level draws no route); the level
 // shows only the zone of the job's current step. Null when there is none.
 GameObject* CurrentDestination(World& world, const Vec3& from);
+// The same with the level's route drawer already looked up (LevelRoute).
+GameObject* CurrentDestination(World& world, const MinimapRoute* route, const Vec3& from);
 
 }  // namespace tg::sim
