@@ -18,6 +18,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/World.h"
+#include "platform/packages/Minimap.h"
 #include "platform/physics/BulletPhysics.h"
 #include "scenes/Game.h"
 #include "state/Keys.h"
@@ -74,10 +75,11 @@ void Drive(benchmark::State& state, bool withBot) {
     sim::Bot bot(level.host);
     std::vector<double> frames;
     GameObject* driving = nullptr;
+    const Ref<MinimapRoute> route = sim::LevelRoute(level.world());  // built with the scene, as `play` keeps it
     for (auto _ : state) {
         GameObject* taxi = sim::FindTaxi(level.world());
         const Clock::time_point t0 = Clock::now();
-        GameObject* dest = taxi ? sim::CurrentDestination(level.world(), taxi->transform().position()) : nullptr;
+        GameObject* dest = taxi ? sim::CurrentDestination(level.world(), route.get(), taxi->transform().position()) : nullptr;
         if (dest != driving) bot.SetTarget(driving = dest);
         if (driving) bot.Step(kDt);
         const Clock::time_point t1 = Clock::now();
