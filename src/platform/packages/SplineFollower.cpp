@@ -88,8 +88,18 @@ float CatmullRomPath::Wrap(float d) const {
 
 void CatmullRomPath::Locate(float d, size_t& segment, float& u) const {
     d = Wrap(d);
-    auto it = std::upper_bound(cumulative_.begin(), cumulative_.end(), d);
-    size_t k = it == cumulative_.begin() ? 0 : static_cast<size_t>(it - cumulative_.begin()) - 1;
+    // A follower moves a few centimetres a step: its sample is nearly always the last one or the
+    // next, so those are tried before a search (the same sample: the last one at or below d).
+    auto holds = [&](size_t k) { return cumulative_[k] <= d && (k + 1 == cumulative_.size() || cumulative_[k + 1] > d); };
+    size_t k = hint_;
+    if (k >= cumulative_.size() || !holds(k)) {
+        if (k + 1 < cumulative_.size() && holds(k + 1)) ++k;
+        else {
+            auto it = std::upper_bound(cumulative_.begin(), cumulative_.end(), d);
+            k = it == cumulative_.begin() ? 0 : static_cast<size_t>(it - cumulative_.begin()) - 1;
+        }
+    }
+    hint_ = k;
     const size_t last = cumulative_.size() - 2;
     k = std::min(k, last);
     float span = cumulative_[k + 1] - cumulative_[k];
