@@ -505,7 +505,9 @@ void Impl::SyncColliders() {
         GameObject* go = c->gameObject();
         if (!go || go->world().physics() != owner) continue;
         uint32_t slot = c->backendId;
-        if (slot >= colliders.size() || !colliders[slot].live || colliders[slot].ref.get() != c) slot = 0;
+        // The record's own handle names the collider: no lookup in the handle table needed.
+        if (slot >= colliders.size() || !colliders[slot].live || !(colliders[slot].ref.id() == c->handle())) slot = 0;
+        if (slot) colliders[slot].seenStep = steps;
         if (!c->isActiveAndEnabled()) {
             if (slot) RemoveCollider(slot);
             continue;
@@ -627,8 +629,9 @@ void Impl::SyncColliders() {
 
 void Impl::SweepDeadColliders() {
     // Colliders deleted since the last step left the registry; their records still hold Bullet objects.
+    // One met in this step's collider pass is alive.
     for (uint32_t i = 1; i < colliders.size(); ++i)
-        if (colliders[i].live && !colliders[i].ref) RemoveCollider(i);
+        if (colliders[i].live && colliders[i].seenStep != steps && !colliders[i].ref) RemoveCollider(i);
 }
 
 void Impl::RebuildBody(uint32_t slot) {

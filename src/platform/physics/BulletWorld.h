@@ -64,6 +64,7 @@ struct ColliderRec {
     Vec3 lastPos{0, 0, 0};  // world pose last given to a static object
     Quat lastRot{1, 0, 0, 0};
     std::vector<PoseLink> chain;  // static only: the hierarchy lastPos/lastRot came from
+    uint64_t seenStep = 0;  // the step whose collider pass last met its live collider
     bool trigger = false;
     bool warned = false;  // a non-finite pose was reported once
     bool live = false;
