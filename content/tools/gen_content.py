@@ -693,14 +693,14 @@ def gen_levels(g, report):
     water = river_triggers()
     levels = {"version": 1, "training": [], "career": [], "timeTrial": []}
 
-    for idx, spec in enumerate(TRAINING):
-        job = Job(g, spec["spawn"], spec.get("pickup"), spec.get("dropoff"))
+    for idx, entry in enumerate(TRAINING):
+        job = Job(g, entry["spawn"], entry.get("pickup"), entry.get("dropoff"))
         lvl = {"spawn": job.spawn()}
-        if spec.get("pickup") and spec.get("pickup_completes"):
+        if entry.get("pickup") and entry.get("pickup_completes"):
             # one zone: the passenger gets in and that ends the level
             lvl["passenger"] = job.passenger(0)
             lvl["pickup"] = job.zone(0, True, True)
-        elif spec.get("pickup"):
+        elif entry.get("pickup"):
             lvl["passenger"] = job.passenger(0)
             lvl["pickup"] = job.zone(0, True, False)
             lvl["dropoff"] = job.zone(1, False, True)
@@ -710,17 +710,17 @@ def gen_levels(g, report):
             lvl["dropoff"] = job.zone(0, False, True)
         first = lvl.get("pickup") or lvl["dropoff"]
         lvl["destination"] = list(first["pos"])
-        lvl["checkpoints"] = job.checkpoints(force_before_quay=spec.get("water", False))
+        lvl["checkpoints"] = job.checkpoints(force_before_quay=entry.get("water", False))
         lvl["arrows"] = job.arrows()
         lvl["water"] = water
         lvl["timeLimit"] = time_limit(job.length, "pickup" in lvl and "dropoff" in lvl, True)
         lvl["coins"] = TRAINING_COINS[idx]
-        lvl["text"] = spec["text"]
+        lvl["text"] = entry["text"]
         levels["training"].append(lvl)
         report.append(("training", idx, job.length, lvl["timeLimit"], job.crosses_bridge()))
 
-    def job_level(mode, idx, spec, coins):
-        job = Job(g, *spec)
+    def job_level(mode, idx, entry, coins):
+        job = Job(g, *entry)
         lvl = {"spawn": job.spawn(), "passenger": job.passenger(0),
                "pickup": job.zone(0, True, False), "dropoff": job.zone(1, False, True)}
         lvl["checkpoints"] = job.checkpoints()
@@ -744,10 +744,10 @@ def gen_levels(g, report):
         report.append((mode, idx, job.length, lvl.get("timeLimit"), job.crosses_bridge()))
         return lvl
 
-    for idx, spec in enumerate(CAREER):
-        levels["career"].append(job_level("career", idx, spec, CAREER_COINS[idx]))
-    for idx, spec in enumerate(TIME_TRIAL):
-        levels["timeTrial"].append(job_level("timeTrial", idx, spec, TIME_TRIAL_COINS[idx]))
+    for idx, entry in enumerate(CAREER):
+        levels["career"].append(job_level("career", idx, entry, CAREER_COINS[idx]))
+    for idx, entry in enumerate(TIME_TRIAL):
+        levels["timeTrial"].append(job_level("timeTrial", idx, entry, TIME_TRIAL_COINS[idx]))
     return levels
 
 
