@@ -2,6 +2,7 @@
 // facade and analytics calls, the shared reward message, counted navigation.
 #pragma once
 #include "platform/engine/GameObject.h"
+#include "platform/engine/RefHelpers.h"
 #include "platform/engine/UI.h"
 
 #include <functional>
@@ -13,18 +14,10 @@ class Mediation_AdsManager;
 
 namespace tg::menu {
 
-inline void SetActive(const Ref<GameObject>& o, bool on) {
-    if (GameObject* g = o.get()) g->SetActive(on);
-}
-inline void SetText(const Ref<Text>& t, std::string s) {
-    if (Text* x = t.get()) x->text = std::move(s);
-}
-inline void SetInteractable(const Ref<Button>& b, bool on) {
-    if (Button* x = b.get()) x->interactable = on;
-}
-inline void ShowButton(const Ref<Button>& b, bool on) {
-    if (Button* x = b.get()) x->gameObject()->SetActive(on);
-}
+using ::tg::SetActive;
+using ::tg::SetInteractable;
+using ::tg::SetText;
+using ::tg::ShowButton;
 
 // An operation of the live ad facade; nothing when there is none.
 void Ad(void (ads::Mediation_AdsManager::*op)());
