@@ -1,6 +1,7 @@
 // Internal: reading a JSON object field by field, with errors that name the file and the field.
 // Messages never quote the offending value (configuration files hold credentials).
 #pragma once
+#include "platform/engine/TextPos.h"
 #include <fmt/format.h>
 
 #include <cmath>
@@ -20,20 +21,6 @@ class FieldError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
-
-// Line and column of a byte offset, for syntax errors (the parser's own text may echo input).
-inline std::pair<std::size_t, std::size_t> LineColumn(const std::string& text, std::size_t byte) {
-    std::size_t line = 1, col = 1;
-    for (std::size_t i = 0; i < text.size() && i + 1 < byte; ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            col = 1;
-        } else {
-            ++col;
-        }
-    }
-    return {line, col};
-}
 
 // Parses `text`; a syntax error names the file, line and column only.
 inline nlohmann::json ParseJsonText(const std::string& text, const std::string& file) {

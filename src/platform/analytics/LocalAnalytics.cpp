@@ -1,5 +1,7 @@
 #include "platform/analytics/LocalAnalytics.h"
 
+#include "platform/engine/TextPos.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -91,19 +93,6 @@ bool TextAsBool(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     static const std::set<std::string> kTrue{"1", "true", "t", "yes", "y", "on"};
     return kTrue.count(s) > 0;
-}
-
-std::pair<std::size_t, std::size_t> LineColumn(const std::string& text, std::size_t byte) {
-    std::size_t line = 1, col = 1;
-    for (std::size_t i = 0; i < text.size() && i + 1 < byte; ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            col = 1;
-        } else {
-            ++col;
-        }
-    }
-    return {line, col};
 }
 
 std::optional<std::string> ReadAll(const std::filesystem::path& file) {
