@@ -1,4 +1,5 @@
 #include "frontend/desktop/Sound.h"
+#include "frontend/desktop/TextMatch.h"
 
 #include "platform/engine/Audio.h"
 #include "platform/engine/Log.h"
@@ -13,17 +14,6 @@ namespace tg::desktop {
 namespace {
 
 constexpr double kTau = 2 * std::numbers::pi;
-
-bool Has(std::string_view hay, std::string_view needle) {
-    if (needle.size() > hay.size()) return false;
-    for (size_t i = 0; i + needle.size() <= hay.size(); ++i) {
-        bool same = true;
-        for (size_t j = 0; j < needle.size() && same; ++j)
-            same = std::tolower(static_cast<unsigned char>(hay[i + j])) == needle[j];
-        if (same) return true;
-    }
-    return false;
-}
 
 float Tri(double phase) {
     double f = phase - std::floor(phase);
@@ -46,16 +36,16 @@ uint64_t Key(const Component* c) {
 }  // namespace
 
 Cue CueForClip(std::string_view clip, bool loop) {
-    if (Has(clip, "engine") || Has(clip, "motor")) return Cue::Engine;
-    if (Has(clip, "horn")) return Cue::Horn;
-    if (Has(clip, "coin") || Has(clip, "cash") || Has(clip, "money")) return Cue::Coin;
-    if (Has(clip, "door")) return Cue::Door;
-    if (Has(clip, "ring") || Has(clip, "phone") || Has(clip, "call")) return Cue::Phone;
-    if (Has(clip, "check") || Has(clip, "win") || Has(clip, "complete") || Has(clip, "reward")) return Cue::Chime;
-    if (Has(clip, "crash") || Has(clip, "hit") || Has(clip, "collision")) return Cue::Crash;
-    if (Has(clip, "ambien") || Has(clip, "city") || Has(clip, "traffic") || Has(clip, "wind")) return Cue::Ambience;
-    if (Has(clip, "music") || Has(clip, "song") || Has(clip, "track") || Has(clip, "bgm") || Has(clip, "theme")) return Cue::Music;
-    if (Has(clip, "click") || Has(clip, "button") || Has(clip, "tap")) return Cue::Click;
+    if (ContainsWord(clip, "engine") || ContainsWord(clip, "motor")) return Cue::Engine;
+    if (ContainsWord(clip, "horn")) return Cue::Horn;
+    if (ContainsWord(clip, "coin") || ContainsWord(clip, "cash") || ContainsWord(clip, "money")) return Cue::Coin;
+    if (ContainsWord(clip, "door")) return Cue::Door;
+    if (ContainsWord(clip, "ring") || ContainsWord(clip, "phone") || ContainsWord(clip, "call")) return Cue::Phone;
+    if (ContainsWord(clip, "check") || ContainsWord(clip, "win") || ContainsWord(clip, "complete") || ContainsWord(clip, "reward")) return Cue::Chime;
+    if (ContainsWord(clip, "crash") || ContainsWord(clip, "hit") || ContainsWord(clip, "collision")) return Cue::Crash;
+    if (ContainsWord(clip, "ambien") || ContainsWord(clip, "city") || ContainsWord(clip, "traffic") || ContainsWord(clip, "wind")) return Cue::Ambience;
+    if (ContainsWord(clip, "music") || ContainsWord(clip, "song") || ContainsWord(clip, "track") || ContainsWord(clip, "bgm") || ContainsWord(clip, "theme")) return Cue::Music;
+    if (ContainsWord(clip, "click") || ContainsWord(clip, "button") || ContainsWord(clip, "tap")) return Cue::Click;
     return loop ? Cue::Music : Cue::Click;
 }
 

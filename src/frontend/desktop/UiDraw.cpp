@@ -1,4 +1,5 @@
 #include "frontend/desktop/UiDraw.h"
+#include "frontend/desktop/TextMatch.h"
 
 #include "platform/engine/UI.h"
 
@@ -18,22 +19,11 @@ ImU32 Rgba(const Color& c, float alpha, float tint = 1.0f) {
     return IM_COL32(ch(c.r * tint), ch(c.g * tint), ch(c.b * tint), ch(c.a * alpha));
 }
 
-bool Contains(std::string_view hay, std::string_view needle) {
-    if (needle.size() > hay.size()) return false;
-    for (size_t i = 0; i + needle.size() <= hay.size(); ++i) {
-        bool same = true;
-        for (size_t j = 0; j < needle.size() && same; ++j)
-            same = std::tolower(static_cast<unsigned char>(hay[i + j])) == needle[j];
-        if (same) return true;
-    }
-    return false;
-}
-
 float Luminance(const Color& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
 
 bool Round(const Image& img) {
-    return Contains(img.sprite, "circle") || Contains(img.sprite, "round") || Contains(img.sprite, "knob") ||
-           Contains(img.sprite, "radial");
+    return ContainsWord(img.sprite, "circle") || ContainsWord(img.sprite, "round") || ContainsWord(img.sprite, "knob") ||
+           ContainsWord(img.sprite, "radial");
 }
 
 // How a control looks in its state, as a multiplier of its colour (the usual colour-tint states).
@@ -100,8 +90,8 @@ void DrawSlider(ImDrawList* dl, const UiItem& it, float scale, float tint, float
 }  // namespace
 
 TextAlign ParseAlign(std::string_view a) {
-    if (Contains(a, "left")) return TextAlign::Left;
-    if (Contains(a, "right")) return TextAlign::Right;
+    if (ContainsWord(a, "left")) return TextAlign::Left;
+    if (ContainsWord(a, "right")) return TextAlign::Right;
     return TextAlign::Centre;
 }
 
