@@ -288,7 +288,7 @@ GameObject* BuildDayNight(World& w, const Menu& m) {
     return p;
 }
 
-struct LevelPanelSpec {
+struct LevelPanelLayout {
     const char* name;
     const char* title;
     int count;
@@ -297,24 +297,24 @@ struct LevelPanelSpec {
     int modeNo;  // watch_video_for_unlock_lvl argument
 };
 
-GameObject* BuildLevelPanel(World& w, const Menu& m, const LevelPanelSpec& spec, std::vector<Ref<GameObject>>& buttons,
+GameObject* BuildLevelPanel(World& w, const Menu& m, const LevelPanelLayout& layout, std::vector<Ref<GameObject>>& buttons,
                             Ref<GameObject>& warning, Ref<GameObject>& selectBtn, Ref<Disable_SelectButton>& click) {
-    GameObject* p = FullPanel(w, m.canvas, spec.name, spec.title);
+    GameObject* p = FullPanel(w, m.canvas, layout.name, layout.title);
     auto* ds = p->AddComponent<Disable_SelectButton>();
     click = ds;
     GameObject* grid = ui::Panel(w, p, "Levels", "centre", {0, 10, 0}, {1000, 340, 0});
     GameObject* highlights = ui::Panel(w, p, "Highlights", "centre", {0, 10, 0}, {1000, 340, 0});
-    for (int i = 0; i < spec.count; ++i) {
+    for (int i = 0; i < layout.count; ++i) {
         const Vec3 at(-400.0f + 200.0f * static_cast<float>(i % 5), i < 5 ? 80.0f : -80.0f, 0);
         GameObject* h = ui::Panel(w, highlights, fmt::format("Highlight_{}", i + 1), "centre", at, {176, 136, 0}, {1, 0.85f, 0.1f, 0.35f});
         ds->_Buttons.emplace_back(h);
         Button* b = ui::MakeButton(w, grid, fmt::format("Level_{}", i + 1), fmt::format("{}", i + 1), "centre", at, {160, 120, 0},
                                    m.levels, "TryLevel_Int", Arg::Int(i));
-        Bind(b, m.levels, spec.chooseOp, Arg::Int(i));
+        Bind(b, m.levels, layout.chooseOp, Arg::Int(i));
         // Child 0: the lock overlay, which takes the press while the level is locked.
         Button* lock = ui::MakeButton(w, b->gameObject(), "Lock", "", "stretch", {0, 0, 0}, {0, 0, 0}, m.levels, "TryLevel_Int",
                                       Arg::Int(i), {0, 0, 0, 0.7f});
-        Bind(lock, m.levels, spec.chooseOp, Arg::Int(i));
+        Bind(lock, m.levels, layout.chooseOp, Arg::Int(i));
         ui::Label(w, lock->gameObject(), "LockIcon", "LOCKED", "centre", {0, 0, 0}, {150, 40, 0}, 22);
         GameObject* done = ui::Label(w, b->gameObject(), "Completed", "DONE", "bottom-centre", {0, 18, 0}, {150, 30, 0}, 18, kGreen)->gameObject();
         done->SetActive(false);
@@ -323,14 +323,14 @@ GameObject* BuildLevelPanel(World& w, const Menu& m, const LevelPanelSpec& spec,
         cur->SetActive(false);
         buttons.emplace_back(b->gameObject());
     }
-    Button* sel = ui::MakeButton(w, p, "SelectButton", "SELECT", "bottom-centre", {0, 80, 0}, {260, 80, 0}, m.levels, spec.selectOp,
+    Button* sel = ui::MakeButton(w, p, "SelectButton", "SELECT", "bottom-centre", {0, 80, 0}, {260, 80, 0}, m.levels, layout.selectOp,
                                  Arg::None(), kGreen);
     sel->gameObject()->SetActive(false);
     selectBtn = sel->gameObject();
     ds->_SelectButton = sel->gameObject();
     GameObject* warn = Popup(w, p, "Warning", "THIS LEVEL IS LOCKED\nWATCH A VIDEO TO TRY IT");
     ui::MakeButton(w, warn, "TryButton", "TRY (VIDEO)", "bottom-centre", {-130, 50, 0}, {220, 60, 0}, m.levels,
-                   "watch_video_for_unlock_lvl", Arg::Int(spec.modeNo), kVideo);
+                   "watch_video_for_unlock_lvl", Arg::Int(layout.modeNo), kVideo);
     ui::MakeButton(w, warn, "CloseButton", "CLOSE", "bottom-centre", {130, 50, 0}, {220, 60, 0}, m.levels, "close_warnings",
                    Arg::None(), kBackColor);
     warning = warn;

@@ -41,7 +41,7 @@ EnvLookup ProcessEnvironment() {
 }
 
 std::filesystem::path ConfigFilePath(const EnvLookup& env) {
-    // The base directory spec ignores relative values of XDG_CONFIG_HOME.
+    // Relative values of XDG_CONFIG_HOME are ignored, as the XDG base directory rules say.
     if (auto xdg = env("XDG_CONFIG_HOME"); xdg && !xdg->empty() && std::filesystem::path(*xdg).is_absolute())
         return std::filesystem::path(*xdg) / "taxigame" / "config.json";
     if (auto home = env("HOME"); home && !home->empty()) return std::filesystem::path(*home) / ".config" / "taxigame" / "config.json";
