@@ -7,5 +7,6 @@ namespace tg::presentation {
 void RegisterClasses() {
     (void)rotatewheel::StaticClass();
     (void)ParticleAlphaControl::StaticClass();
+    RegisterCameraClasses();
 }
 }  // namespace tg::presentation

@@ -37,6 +37,7 @@
 #include "rewards/Show_GamePlayInterstitialAD.h"
 #include "rewards/XmultiScript.h"
 #include "scenes/Content.h"
+#include "scenes/ExtrasBuild.h"
 #include "scenes/GamePlayTraffic.h"
 #include "scenes/GamePlayRewards.h"
 #include "state/Loading.h"
@@ -848,6 +849,9 @@ void BuildGamePlay(World& w) {
     gc->loading_for_ads = adBreak;
 
     BuildGamePlayRewards(w);
+    BuildGamePlayOffers(w);
+    BuildGamePlayCameras(w);
+    BuildGamePlayVisuals(w);
 }
 
 }  // namespace tg::scenes

@@ -20,6 +20,7 @@
 #include "platform/engine/UI.h"
 #include "platform/engine/World.h"
 #include "scenes/Content.h"
+#include "scenes/ExtrasBuild.h"
 #include "scenes/GamePlayScene.h"
 #include "scenes/UiBuild.h"
 #include "state/Loading.h"
@@ -561,6 +562,9 @@ void BuildMainMenu(World& w) {
     m.levels->loadingBar = BuildLoadingPanel(w, m);
     m.mc->loading_for_ads = BuildAdBreak(w, m);
     BuildGarage(w);
+    BuildMenuOffers(w);
+    BuildMenuCameras(w);
+    BuildMenuVisuals(w);
 }
 
 }  // namespace tg::scenes

@@ -1,0 +1,5 @@
+#include "presentation/Register.h"
+
+namespace tg::presentation {
+void RegisterCameraClasses() {}
+}  // namespace tg::presentation
