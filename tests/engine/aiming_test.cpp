@@ -1,4 +1,5 @@
 // Aiming and turning objects: the conventions the cameras and billboards rely on.
+#include "platform/engine/Render.h"
 #include "platform/engine/TransformOps.h"
 #include "platform/engine/World.h"
 
@@ -64,6 +65,22 @@ TEST(TransformOps, LocalAndWorldAxesDifferUnderATurnedParent) {
     RotateWorld(b->transform(), {0, 1, 0}, 90);  // about the world's y
     ExpectNear(a->transform().forward(), {0, 1, 0});
     ExpectNear(b->transform().forward(), {1, 0, 0});
+}
+
+TEST(MainCamera, IsTheDeepestActiveEnabledNonMinimapCamera) {
+    World w;
+    EXPECT_EQ(MainCamera(w), nullptr);
+    auto* low = w.CreateObject("Low")->AddComponent<Camera>();
+    auto* high = w.CreateObject("High")->AddComponent<Camera>();
+    high->depth = 2;
+    auto* map = w.CreateObject("Map")->AddComponent<Camera>();
+    map->depth = 5;
+    map->minimap = true;
+    EXPECT_EQ(MainCamera(w), high);
+    high->gameObject()->SetActive(false);
+    EXPECT_EQ(MainCamera(w), low);
+    low->SetEnabled(false);
+    EXPECT_EQ(MainCamera(w), nullptr);
 }
 
 }  // namespace

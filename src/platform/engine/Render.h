@@ -35,6 +35,12 @@ class Camera : public Component {
     bool minimap = false;  // drawn into the minimap instead of the main view
 };
 
+class World;
+// The camera that draws the main view: the active, enabled, non-minimap camera of the highest
+// depth (the first found on a tie), or null. The desktop renderer and the camera-facing behaviours
+// agree through this.
+Camera* MainCamera(const World& w);
+
 class Light : public Component {
     TG_COMPONENT(Light)
     static void Describe(ClassBuilder<Light>& c) {
