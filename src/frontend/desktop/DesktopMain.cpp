@@ -97,7 +97,16 @@ int Main(int argc, char** argv) {
     if (!controlsFile.empty()) o.keyBindings = controlsFile;
     else if (auto cfg = ConfigDir() / "controls.ini"; !ConfigDir().empty() && std::filesystem::exists(cfg)) o.keyBindings = cfg;
 
-    if (scripted) log::SetEcho(trace);
+    if (scripted) {
+        log::SetEcho(trace);
+    } else {
+        // A played session keeps its log on disk for bug reports; memory holds only the recent part.
+        log::SetMemoryLimit(20000);
+        if (std::filesystem::path dir = StateDir(); !dir.empty()) {
+            std::string why;
+            if (!log::OpenFile(dir / "taxigame.log", &why)) log::Warn("no log file in {}: {}", dir.string(), why);
+        }
+    }
     App app(o);
     std::string why;
     if (!app.Start(&why)) {
