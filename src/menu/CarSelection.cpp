@@ -48,11 +48,6 @@ void CarSelection::Describe(ClassBuilder<CarSelection>& c) {
     c.Field("Cars_Temp", &CarSelection::Cars_Temp);
     c.Field("VFX_Temp", &CarSelection::VFX_Temp);
     c.Field("Environment_Temp", &CarSelection::Environment_Temp);
-    // The displayed car's record, for checks and the inspector.
-    c.Computed("carPrice", [](CarSelection& s) {
-        return s.ValidIndex(s.SeclectedCarIndex) ? fmt::format("{}", s.myCars[static_cast<size_t>(s.SeclectedCarIndex)].carPrice)
-                                                 : std::string("0");
-    });
     c.Op("SelectCar", &CarSelection::SelectCar);
     c.Op("leftButton", &CarSelection::leftButton);
     c.Op("RightButton", &CarSelection::RightButton);
@@ -70,6 +65,15 @@ void CarSelection::Describe(ClassBuilder<CarSelection>& c) {
     c.Op("leftrightcheck", &CarSelection::leftrightcheck);
 }
 
+void Cars::Describe(ClassBuilder<Cars>& c) {
+    c.Field("CarName", &Cars::CarName);
+    c.Field("Car", &Cars::Car);
+    c.Field("CarHvoer", &Cars::CarHvoer);
+    c.Field("CarProperties", &Cars::CarProperties);
+    c.Field("carPrice", &Cars::carPrice);
+    c.Field("isPurchased", &Cars::isPurchased);
+}
+
 void CarSelection::Awake() {
     instance = this;
     for_car_unlock = false;
@@ -82,7 +86,13 @@ void CarSelection::OnDestroy() {
 void CarSelection::Start() {
     Prefs::SetInt(keys::VideoForCar(0), 3);
     Prefs::SetInt(keys::PurchasedCar(0), 1);
-    SelectCar(Prefs::GetInt(keys::SelectedCar));
+    int stored = Prefs::GetInt(keys::SelectedCar);
+    // The stored index picks the car to build and browse from: one outside the list starts at car 0.
+    if (!ValidIndex(stored)) {
+        log::Warn("\"{}\" = {} is not one of the showroom's {} cars; showing car 0", keys::SelectedCar, stored, myCars.size());
+        stored = 0;
+    }
+    SelectCar(stored);
     Environment_Temp = Resources::Instantiate("MainMenu/LiveMainMenu", Vec3(0, 0, 0), QuatIdentity(), MainMenuObjs.get());
 }
 
@@ -146,13 +156,13 @@ void CarSelection::RightButton() {
 
 void CarSelection::CarPurChaseCheck() {
     const int i = SeclectedCarIndex;
-    // A stored index outside the list shows nothing rather than reading past it.
-    if (!ValidIndex(i)) return;
-    const Cars& car = myCars[static_cast<size_t>(i)];
+    // An index outside the list shows nothing rather than reading past it.
+    const Cars* car = CarAt(i);
+    if (!car) return;
     if (Image* img = carProperties.get()) {
-        img->sprite = car.CarProperties;
+        img->sprite = car->CarProperties;
         if (GameObject* o = img->gameObject())
-            if (Text* t = o->GetComponentInChildren<Text>(true)) t->text = car.CarProperties;
+            if (Text* t = o->GetComponentInChildren<Text>(true)) t->text = car->CarProperties;
     }
     if (Prefs::GetInt(keys::PurchasedCar(i)) == 1) {
         ShowButton(select, true);
@@ -161,17 +171,17 @@ void CarSelection::CarPurChaseCheck() {
     } else {
         ShowButton(select, false);
         ShowButton(buy, true);
-        SetText(CarPrice, fmt::format("{}", car.carPrice));
+        SetText(CarPrice, fmt::format("{}", car->carPrice));
         SetText(watch_videos_For_this_car, fmt::format("{}", Prefs::GetInt(keys::VideoForCar(i))));
     }
 }
 
 void CarSelection::PurchaseCar() {
     const int i = SeclectedCarIndex;
-    if (!ValidIndex(i)) return;
-    Cars& car = myCars[static_cast<size_t>(i)];
+    Cars* car = CarAt(i);
+    if (!car) return;
     const int cash = Prefs::GetInt(keys::TotalCash);
-    if (cash < car.carPrice) {
+    if (cash < car->carPrice) {
         SetActive(notEnoughCash, true);
         Ad(&Mediation_AdsManager::hide_banner1_ad);
         Ad(&Mediation_AdsManager::show_banner_ad);
@@ -179,9 +189,9 @@ void CarSelection::PurchaseCar() {
         LogEvent("carselectionpanel_notenoughcash_popup");
         return;
     }
-    Prefs::SetInt(keys::TotalCash, cash - car.carPrice);
+    Prefs::SetInt(keys::TotalCash, cash - car->carPrice);
     Prefs::SetInt(keys::PurchasedCar(i), 1);
-    car.isPurchased = true;
+    car->isPurchased = true;
     if (MenuController* mc = MenuController::instance.get()) mc->update_earnings();
     CarPurChaseCheck();
     LogEvent(fmt::format("carselectionpanel_car_{}_purchase_btn", i));

@@ -11,8 +11,13 @@
 
 namespace tg::menu {
 
-// One car of the showroom, set in the scene.
-struct Cars {
+// One car of the showroom, set in the scene. A record with no behaviour; it sits on an object of
+// its own so its fields can be read by name like any other scene data.
+class Cars : public Component {
+    TG_COMPONENT(Cars)
+   public:
+    static void Describe(ClassBuilder<Cars>& c);
+
     std::string CarName;
     Ref<GameObject> Car;        // not used by code
     Ref<GameObject> CarHvoer;   // not used by code
@@ -29,7 +34,7 @@ class CarSelection : public Component {
     static inline Ref<CarSelection> instance;
     static inline bool for_car_unlock = false;  // a car-unlock video is pending
 
-    std::vector<Cars> myCars;
+    std::vector<Ref<Cars>> myCars;
     int SeclectedCarIndex = 0;
     Ref<Image> carProperties;
     Ref<Text> CarPrice;
@@ -71,6 +76,8 @@ class CarSelection : public Component {
    private:
     bool ValidIndex(int index) const { return index >= 0 && static_cast<size_t>(index) < myCars.size(); }
     int LastIndex() const { return static_cast<int>(myCars.size()) - 1; }
+    // The record of car `index`; null outside the list or when the scene left it empty.
+    Cars* CarAt(int index) const { return ValidIndex(index) ? myCars[static_cast<size_t>(index)].get() : nullptr; }
 };
 
 // Turns a displayed car on its turntable, and by dragging.
@@ -156,6 +163,7 @@ class gerage : public Component {
 }  // namespace tg::menu
 
 using tg::menu::CarRotate;
+using tg::menu::Cars;
 using tg::menu::CarSelection;
 using tg::menu::Cross_DelayActive;
 using tg::menu::CustomizationButton_Selection;

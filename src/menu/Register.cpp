@@ -13,6 +13,7 @@ void RegisterClasses() {
     (void)ModeSelection::StaticClass();
     (void)LevelSelection::StaticClass();
     (void)Disable_SelectButton::StaticClass();
+    (void)Cars::StaticClass();
     (void)CarSelection::StaticClass();
     (void)CarRotate::StaticClass();
     (void)ShowRandomCars::StaticClass();

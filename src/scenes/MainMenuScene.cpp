@@ -339,17 +339,44 @@ GameObject* BuildLevelPanel(World& w, const Menu& m, const LevelPanelLayout& lay
     return p;
 }
 
+// The customisation tabs (wheels, steering, colour, configuration). The showroom has no
+// customisation view to open yet, so the strip stays hidden; a tab press puts the four back to
+// their plain sprites and marks the pressed one.
+void BuildCustomizationTabs(World& w, GameObject* parent) {
+    GameObject* strip = ui::Panel(w, parent, "CustomizationTabs", "top-centre", {0, -190, 0}, {640, 60, 0});
+    auto* tabs = strip->AddComponent<CustomizationButton_Selection>();
+    const char* names[] = {"Wheels", "Steering", "Color", "Config"};
+    Ref<Image>* images[] = {&tabs->_Wheels, &tabs->_Steering, &tabs->_Color, &tabs->_Config};
+    std::string* originals[] = {&tabs->Org_Wheels, &tabs->Org_Steering, &tabs->Org_Color, &tabs->Org_Config};
+    for (int i = 0; i < 4; ++i) {
+        Button* b = ui::MakeButton(w, strip, fmt::format("{}Tab", names[i]), names[i], "centre", {-240.0f + 160.0f * static_cast<float>(i), 0, 0},
+                                   {150, 50, 0}, tabs, "Show_Originals", Arg::None(), kBackColor);
+        Image* img = b->gameObject()->GetComponent<Image>();
+        *originals[i] = fmt::format("tab_{}", names[i]);
+        if (img) img->sprite = *originals[i];
+        *images[i] = img;
+        Ref<Image> ref(img);
+        const std::string selected = fmt::format("tab_{}_selected", names[i]);
+        b->AddListener(tabs, [ref, selected] {
+            if (Image* im = ref.get()) im->sprite = selected;
+        });
+    }
+    strip->SetActive(false);
+}
+
 GameObject* BuildCarPanel(World& w, const Menu& m, const content::Content& c, const Scenery& s) {
     CarSelection* cs = m.cars;
     GameObject* p = OverlayPanel(w, m.canvas, "CarSelection");
     ui::Label(w, p, "Title", "SELECT CAR", "top-centre", {0, -110, 0}, {600, 60, 0}, 44, {1, 0.8f, 0.1f, 1});
     m.mc->all_cash.emplace_back(CoinText(w, p));
-    for (const content::Car& car : c.cars) {
-        Cars rec;
-        rec.CarName = car.name;
-        rec.CarProperties = car.statsCard;
-        rec.carPrice = car.price;
-        cs->myCars.push_back(rec);
+    GameObject* records = w.CreateObject("CarRecords", cs->gameObject());
+    for (size_t i = 0; i < c.cars.size(); ++i) {
+        auto* rec = w.CreateObject(fmt::format("CarRecord_{}", i), records)->AddComponent<Cars>();
+        rec->CarName = c.cars[i].name;
+        rec->CarProperties = c.cars[i].statsCard;
+        rec->carPrice = c.cars[i].price;
+        if (i < s.poses.size()) rec->Car = s.poses[i];
+        cs->myCars.emplace_back(rec);
     }
     GameObject* stats = ui::Panel(w, p, "carProperties", "middle-left", {200, 0, 0}, {320, 260, 0}, {0, 0, 0, 0.55f});
     cs->carProperties = stats->GetComponent<Image>();
@@ -373,6 +400,7 @@ GameObject* BuildCarPanel(World& w, const Menu& m, const content::Content& c, co
     ui::MakeButton(w, p, "WatchVideoButton", "+200 COINS", "top-right", {-130, -220, 0}, {220, 56, 0}, cs, "WatchVideo_Call",
                    Arg::None(), kVideo);
     BackButton(w, p, m.tracker, "vehicleselection_backbtn", m.levels, "_StoreBackPanel");
+    BuildCustomizationTabs(w, p);
     GameObject* poor = Popup(w, p, "NotEnoughCash", "NOT ENOUGH COINS");
     ui::MakeButton(w, poor, "CloseButton", "OK", "bottom-centre", {0, 50, 0}, {200, 60, 0}, cs, "close_warning");
     cs->notEnoughCash = poor;
@@ -437,6 +465,10 @@ void BuildSettings(World& w, const Menu& m) {
                                       {0.8f, 0.25f, 0.2f, 1});
     Bind(achClose, m.tracker, "Panels_Name", Arg::String("exit"));
     Bind(achClose, m.mc, "close_achievements");
+    // The close button comes a moment after the panel, so a stray double tap does not close it.
+    auto* delay = ach->AddComponent<Cross_DelayActive>();
+    delay->_CrossButton = achClose->gameObject();
+    delay->_Timer = 1.0f;
     ach->SetActive(false);
     m.mc->achievement_panel = ach;
 }
@@ -458,10 +490,14 @@ void BuildMessage(World& w, const Menu& m) {
     m.monetize->RewardedPanel = p;
 }
 
-GameObject* BuildLoadingPanel(World& w, const Menu& m) {
+GameObject* BuildLoadingPanel(World& w, const Menu& m, const content::Content& c) {
     GameObject* p = ui::Panel(w, m.canvas, "loadingPanel", "stretch", {0, 0, 0}, {0, 0, 0}, {0.06f, 0.07f, 0.12f, 1});
     ui::Label(w, p, "Title", "LOADING", "centre", {0, 120, 0}, {800, 100, 0}, 56, {1, 0.8f, 0.1f, 1});
     ui::Panel(w, p, "BarBack", "bottom-centre", {0, 120, 0}, {820, 36, 0}, {0.2f, 0.2f, 0.25f, 1});
+    // A random car's picture while the level loads.
+    auto* picture = ui::Panel(w, p, "CarPicture", "centre", {0, -40, 0}, {360, 200, 0}, {0.12f, 0.13f, 0.2f, 1})->AddComponent<ShowRandomCars>();
+    picture->Main_Car = picture->gameObject()->GetComponent<Image>();
+    for (const content::Car& car : c.cars) picture->Cars_Images.push_back(car.name);
     auto* l = p->AddComponent<loading>();
     l->bar = ui::Bar(w, p, "bar", "bottom-centre", {0, 120, 0}, {800, 24, 0});
     l->percentage = ui::Label(w, p, "percentage", "0", "bottom-centre", {0, 170, 0}, {200, 40, 0}, 28);
@@ -559,7 +595,7 @@ void BuildMainMenu(World& w) {
     BuildSettings(w, m);
     BuildDailyReward(w, m);
     BuildMessage(w, m);
-    m.levels->loadingBar = BuildLoadingPanel(w, m);
+    m.levels->loadingBar = BuildLoadingPanel(w, m, *c);
     m.mc->loading_for_ads = BuildAdBreak(w, m);
     BuildGarage(w);
     BuildMenuOffers(w);
