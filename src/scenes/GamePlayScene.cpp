@@ -14,6 +14,7 @@
 #include "gameplay/Countdown.h"
 #include "gameplay/GamePlay_Timer.h"
 #include "gameplay/GameController.h"
+#include "gameplay/LevelMarkers.h"
 #include "gameplay/ParkingInOutChecker.h"
 #include "gameplay/PlayerController.h"
 #include "gameplay/Player_Extras.h"
@@ -699,6 +700,10 @@ void BuildGamePlay(World& w) {
     gc->_CheckPoint_Text = Label(w, "CheckPointText", canvas, "CHECKPOINT", "top-centre", Vec3(0, -180, 0), Vec3(400, 50, 0), 36, false);
     gc->objectivecompleted = Label(w, "objectivecompleted", canvas, "OBJECTIVE COMPLETED", "centre", Vec3(0, 120, 0),
                                    Vec3(600, 60, 0), 40, false)->gameObject();
+    // The engine warning: nothing in the level raises it, but its operations stay bindable.
+    auto* engineAlert = Obj(w, "EngineOnAlert", canvas)->AddComponent<EngineOnAlert>();
+    engineAlert->_CarEngineAlert = Label(w, "CarEngineAlert", canvas, "START THE ENGINE", "centre", Vec3(0, 60, 0),
+                                         Vec3(500, 50, 0), 32, false)->gameObject();
     GameObject* parking = Ui(w, "ParkingSlider", canvas, "bottom-centre", Vec3(0, 120, 0), Vec3(400, 24, 0), false);
     auto* parkingFill = Backdrop(parking, Rgb(0.2f, 0.85f, 0.3f));
     parkingFill->filled = true;

@@ -3,6 +3,7 @@
 #include "frontend/headless/Host.h"
 #include "gameplay/Countdown.h"
 #include "gameplay/GameController.h"
+#include "gameplay/LevelMarkers.h"
 #include "gameplay/ParkingInOutChecker.h"
 #include "gameplay/PlayerController.h"
 #include "gameplay/Player_Extras.h"
@@ -94,6 +95,7 @@ TEST_F(GamePlaySceneTest, EverySceneReferenceIsWired) {
     ExpectWired(*world().FindObjectOfType<Timer1>(true), {"playerController"});
     ExpectWired(*world().FindObjectOfType<loading>(true));
     ExpectWired(*world().FindObjectOfType<Loading_for_ads>(true));
+    ExpectWired(*world().FindObjectOfType<EngineOnAlert>(true));
 }
 
 TEST_F(GamePlaySceneTest, ContentFactsTheGameReliesOn) {
