@@ -203,6 +203,7 @@ void MenuController::back_newmodes() {
     SetMultiTouch(true);
     ShowScenery(true);
     if (MainMenu_Monetize* m = MainMenu_Monetize::instance.get()) m->HomeScreen_CountedStep();
+    else CountedNavigation([this] { ShowPanel(kMainPage); });
 }
 
 void MenuController::back_modes() {

@@ -594,9 +594,10 @@ void BuildMainMenu(World& w) {
     }
     BuildSettings(w, m);
     BuildDailyReward(w, m);
-    BuildMessage(w, m);
     m.levels->loadingBar = BuildLoadingPanel(w, m, *c);
     m.mc->loading_for_ads = BuildAdBreak(w, m);
+    // Drawn over the ad break: a level try shows its message while the break runs.
+    BuildMessage(w, m);
     BuildGarage(w);
     BuildMenuOffers(w);
     BuildMenuCameras(w);
