@@ -2,9 +2,11 @@
 
 #include "platform/adsdk/SimulatedAdNetwork.h"
 #include "platform/engine/Device.h"
+#include "platform/engine/PointerPress.h"
 #include "platform/engine/UI.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace tg::desktop {
 namespace {
@@ -24,6 +26,31 @@ const UiItem* ItemOf(const UiFrame& f, const Component* c) {
     return nullptr;
 }
 
+// Something of the UI that a press cannot pass lies under (x, y): a control (usable or not) or a
+// picture that can be seen. Captions and invisible containers let it through to the view.
+bool Covered(const UiFrame& f, float x, float y) {
+    for (auto it = f.items.rbegin(); it != f.items.rend(); ++it) {
+        if (!it->reachable || !it->rect.Contains(x, y)) continue;
+        switch (it->kind) {
+            case UiItem::Kind::Button:
+            case UiItem::Kind::Slider: return true;
+            case UiItem::Kind::Image:
+                if (it->image->color.a * it->alpha > 0.01f) return true;
+                break;
+            case UiItem::Kind::Text: break;
+        }
+    }
+    return false;
+}
+
+// The laid-out objects whose rects hold (x, y): the screen areas a view press began on.
+std::vector<Ref<GameObject>> AreasUnder(const UiFrame& f, float x, float y) {
+    std::vector<Ref<GameObject>> out;
+    for (const UiNode& n : f.nodes)
+        if (n.rect.Contains(x, y)) out.emplace_back(n.object);
+    return out;
+}
+
 }  // namespace
 
 const Component* PointerRouter::held() const { return pressed_ ? pressed_.get() : slider_.get(); }
@@ -36,15 +63,20 @@ void PointerRouter::Down(const Context& c, float x, float y, int64_t finger) {
     }
     AdsOverlay::Hit ad = c.ads.HitTest(x, y);
     if (ad.kind != AdsOverlay::HitKind::None) {
+        Device::ReportPress({});
         if (ad.kind != AdsOverlay::HitKind::Blocked) {
             active_ = true, onAd_ = true, adPress_ = ad, finger_ = finger;
         }
         return;
     }
-    if (c.touch && c.touch->FingerDown(finger, x, y)) return;
+    if (c.touch && c.touch->FingerDown(finger, x, y)) {
+        Device::ReportPress({});
+        return;
+    }
     active_ = true;
     finger_ = finger;
     if (const UiItem* it = HitTest(c.ui, x, y)) {
+        Device::ReportPress({});
         if (it->kind == UiItem::Kind::Slider) {
             slider_ = it->slider;
             SlideTo(*it->slider, it->rect, x);
@@ -53,6 +85,12 @@ void PointerRouter::Down(const Context& c, float x, float y, int64_t finger) {
         }
         return;
     }
+    // A press on a panel's picture or a disabled button is the panel's: it does not turn the view.
+    if (Covered(c.ui, x, y)) {
+        Device::ReportPress({});
+        return;
+    }
+    Device::ReportPress(AreasUnder(c.ui, x, y));
     cameraDrag_ = true;
     Device::State().pointerDown = true;
 }

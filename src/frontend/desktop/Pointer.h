@@ -1,7 +1,9 @@
 // Where a press of the mouse or a finger goes, in this order: a full-screen ad (which takes every
 // press; only its close button and its card act), the ad placeholders, the on-screen driving buttons,
-// the game's buttons and sliders, and otherwise a drag of the view (the pointer axes "Mouse X" /
-// "Mouse Y" and `pointerDown` of the device facts, read by the camera behaviours).
+// the game's buttons and sliders, a panel's picture (which only stops the press), and otherwise a
+// drag of the view (the pointer axes "Mouse X" / "Mouse Y" and `pointerDown` of the device facts,
+// read by the camera behaviours). Every primary press is reported with the UI areas under it when
+// it is the view's (Device::ReportPress), so a drag-area flag knows where a drag began.
 //
 // A button is clicked when the press is released over the button it started on and that button is
 // still usable; a slider follows the pointer while held.
