@@ -1,11 +1,233 @@
-#include "scenes/ExtrasBuild.h"
-
+// Index
+//   1. Helpers
+//   2. The free wheel
+//   3. The lottery
+//   4. The picker wheel
+//   5. Timed rewards on the daily-reward panel
+//   6. BuildMenuOffers, BuildGamePlayOffers
+#include "menu/MenuController.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/UI.h"
 #include "platform/engine/World.h"
+#include "platform/packages/PickerWheel.h"
+#include "platform/packages/ScrollSnap.h"
+#include "platform/packages/TimedRewards.h"
+#include "rewards/Demo.h"
+#include "rewards/SlideSpinManager.h"
+#include "rewards/SpinWheelArt.h"
+#include "rewards/TimedPrizeHook.h"
+#include "rewards/WheelManager.h"
+#include "rewards/grantreward.h"
+#include "scenes/ExtrasBuild.h"
+#include "scenes/UiBuild.h"
+
+#include <fmt/format.h>
+
+#include <string>
+#include <vector>
 
 namespace tg::scenes {
 
-void BuildMenuOffers(World& w) { (void)w; }
+namespace {
 
-void BuildGamePlayOffers(World& w) { (void)w; }
+using namespace tg::rewards;
+
+// =============================================================================================
+// 1. Helpers
+// =============================================================================================
+
+constexpr Color kPanelColor{0.07f, 0.09f, 0.14f, 0.97f};
+constexpr Color kGold{1, 0.8f, 0.1f, 1};
+constexpr Color kGreen{0.2f, 0.7f, 0.3f, 1};
+constexpr Color kVideo{0.85f, 0.35f, 0.75f, 1};
+constexpr Color kClose{0.8f, 0.25f, 0.2f, 1};
+constexpr Color kWheel{0.85f, 0.45f, 0.1f, 1};
+constexpr Color kPointer{0.95f, 0.2f, 0.2f, 1};
+
+GameObject* OfferPanel(World& w, GameObject* canvas, const std::string& name, const std::string& title) {
+    GameObject* p = ui::Panel(w, canvas, name, "stretch", {0, 0, 0}, {0, 0, 0}, kPanelColor);
+    ui::Label(w, p, "Title", title, "top-centre", {0, -90, 0}, {800, 60, 0}, 44, kGold);
+    p->SetActive(false);
+    return p;
+}
+
+GameObject* Circle(World& w, GameObject* parent, const std::string& name, Vec3 at, float diameter, Color color) {
+    GameObject* c = ui::Panel(w, parent, name, "centre", at, {diameter, diameter, 0}, color);
+    c->GetComponent<Image>()->sprite = "circle";
+    return c;
+}
+
+// The panel's close button: hides it and shows the coins it may have paid on every coin text.
+Button* CloseButton(World& w, GameObject* panel, Component* owner) {
+    Button* b = ui::MakeButton(w, panel, "CloseButton", "X", "top-right", {-60, -140, 0}, {60, 60, 0}, nullptr, "", Arg::None(), kClose);
+    Ref<GameObject> p(panel);
+    b->AddListener(owner, [p] {
+        if (GameObject* o = p.get()) o->SetActive(false);
+        if (menu::MenuController* mc = menu::MenuController::instance.get()) mc->update_earnings();
+    });
+    return b;
+}
+
+// A main-page button that opens one offer panel.
+void OpenButton(World& w, GameObject* page, const std::string& name, const std::string& label, float y, GameObject* panel,
+                Component* owner) {
+    Button* b = ui::MakeButton(w, page, name, label, "middle-left", {150, y, 0}, {240, 64, 0}, nullptr, "", Arg::None(), kVideo);
+    Ref<GameObject> p(panel);
+    b->AddListener(owner, [p] {
+        if (GameObject* o = p.get()) o->SetActive(true);
+    });
+}
+
+// Moves `o` to the end of its parent's children, so it is drawn over what was built after it.
+void BringToFront(GameObject* o) {
+    if (!o || !o->parent()) return;
+    GameObject* parent = o->parent();
+    o->SetParent(nullptr);
+    o->SetParent(parent);
+}
+
+// =============================================================================================
+// 2. The free wheel
+// =============================================================================================
+
+WheelManager* BuildFreeWheel(World& w, GameObject* canvas) {
+    GameObject* p = OfferPanel(w, canvas, "FreeWheelPanel", "FREE SPIN");
+    ui::Label(w, p, "Hint", "SPIN FOR FREE COINS", "top-centre", {0, -150, 0}, {800, 40, 0}, 26);
+    GameObject* wheel = Circle(w, p, "Wheel", {-170, -20, 0}, 340, kWheel);
+    auto* wm = wheel->AddComponent<WheelManager>();
+    auto* art = wheel->AddComponent<SpinWheelArt>();
+    art->radius = 120;
+    for (size_t k = 0; k < WheelManager::kPrizes.size(); ++k) {
+        Text* t = ui::Label(w, wheel, fmt::format("Sector_{}", k + 1), std::to_string(WheelManager::kPrizes[k]), "centre", {0, 0, 0},
+                            {90, 40, 0}, 26);
+        art->labels.emplace_back(t->gameObject());
+    }
+    Circle(w, p, "Hub", {-170, -20, 0}, 70, {0.25f, 0.2f, 0.2f, 1});
+    ui::Label(w, p, "Pointer", "V", "centre", {-170, 172, 0}, {60, 44, 0}, 40, kPointer);
+
+    ui::Label(w, p, "WonCaption", "WON THIS VISIT", "centre", {280, 90, 0}, {320, 40, 0}, 26);
+    wm->text = ui::Label(w, p, "Money", "0", "centre", {280, 40, 0}, {320, 56, 0}, 44, kGold);
+    wm->spin = ui::MakeButton(w, p, "SpinButton", "SPIN", "centre", {280, -50, 0}, {260, 84, 0}, wm, "Spin", Arg::None(), kGreen);
+    wm->totalcashStr = "TotalCash";
+    CloseButton(w, p, wm);
+
+    GameObject* popup = ui::Panel(w, p, "WinPopup", "centre", {0, 0, 0}, {520, 300, 0}, {0.15f, 0.17f, 0.24f, 0.98f});
+    ui::Label(w, popup, "Caption", "YOU WON", "top-centre", {0, -50, 0}, {460, 50, 0}, 34);
+    wm->winT = ui::Label(w, popup, "WinText", "0", "centre", {0, 10, 0}, {460, 70, 0}, 56, kGold);
+    ui::MakeButton(w, popup, "OkButton", "OK", "bottom-centre", {0, 50, 0}, {200, 60, 0}, wm, "OkWin", Arg::None(), kGreen);
+    popup->SetActive(false);
+    wm->win = popup;
+    return wm;
+}
+
+// =============================================================================================
+// 3. The lottery
+// =============================================================================================
+
+SlideSpinManager* BuildLottery(World& w, GameObject* canvas) {
+    static constexpr int kPrizes[] = {100, 200, 50, 500, 150, 1000, 250, 300};
+    GameObject* p = OfferPanel(w, canvas, "LotteryPanel", "LOTTERY");
+    ui::Label(w, p, "Hint", "WATCH A VIDEO: THE LIGHT STOPS ON YOUR PRIZE", "top-centre", {0, -150, 0}, {900, 40, 0}, 26);
+    auto* lottery = p->AddComponent<SlideSpinManager>();
+    GameObject* strip = ui::Panel(w, p, "Strip", "centre", {0, 30, 0}, {1220, 170, 0});
+    auto* snap = strip->AddComponent<ScrollSnap>();
+    snap->selectedColor = kGold;
+    constexpr int n = static_cast<int>(std::size(kPrizes));
+    for (int i = 0; i < n; ++i) {
+        const Vec3 at(-525.0f + 150.0f * static_cast<float>(i), 0, 0);
+        GameObject* cell = ui::Panel(w, strip, fmt::format("Panel_{}", i + 1), "centre", at, {136, 150, 0}, snap->unselectedColor);
+        Circle(w, cell, "Coin", {0, 30, 0}, 54, {1, 0.85f, 0.25f, 1});  // child 0
+        GameObject* prize = ui::Panel(w, cell, "Prize", "centre", {0, -35, 0}, {130, 50, 0});  // child 1
+        ui::Label(w, prize, "Amount", std::to_string(kPrizes[i]), "centre", {0, 0, 0}, {130, 50, 0}, 30);
+        snap->panels.emplace_back(cell);
+        lottery->scrollbuttons.emplace_back(cell);
+    }
+    lottery->scrollSnap = snap;
+    lottery->start = ui::MakeButton(w, p, "StartButton", "PLAY (VIDEO)", "bottom-centre", {0, 120, 0}, {300, 84, 0}, lottery,
+                                    "startSpin", Arg::None(), kVideo);
+    lottery->_cross = CloseButton(w, p, lottery);
+    return lottery;
+}
+
+// =============================================================================================
+// 4. The picker wheel
+// =============================================================================================
+
+Demo* BuildPickerWheel(World& w, GameObject* canvas) {
+    // Amounts and chances (relative weights, summing to 100).
+    static const WheelPiece kPieces[] = {{"50", 50, 25}, {"100", 100, 22}, {"150", 150, 16}, {"200", 200, 12},
+                                         {"250", 250, 10}, {"500", 500, 8},  {"1000", 1000, 5}, {"2000", 2000, 2}};
+    GameObject* p = OfferPanel(w, canvas, "PickerWheelPanel", "LUCKY WHEEL");
+    ui::Label(w, p, "Hint", "WATCH A VIDEO TO SPIN", "top-centre", {0, -150, 0}, {800, 40, 0}, 26);
+    auto* demo = p->AddComponent<Demo>();
+    GameObject* wheel = Circle(w, p, "Wheel", {-170, -20, 0}, 340, {0.3f, 0.45f, 0.85f, 1});
+    auto* picker = wheel->AddComponent<PickerWheel>();
+    picker->labelRadius = 120;
+    for (const WheelPiece& piece : kPieces) {
+        picker->pieces.push_back(piece);
+        picker->pieceLabels.emplace_back(
+            ui::Label(w, wheel, fmt::format("Piece_{}", picker->pieces.size()), piece.label, "centre", {0, 0, 0}, {90, 40, 0}, 26));
+    }
+    Circle(w, p, "Hub", {-170, -20, 0}, 70, {0.2f, 0.2f, 0.3f, 1});
+    ui::Label(w, p, "Pointer", "V", "centre", {-170, 172, 0}, {60, 44, 0}, 40, kPointer);
+    demo->pickerWheel = picker;
+    demo->uiSpinButton = ui::MakeButton(w, p, "SpinButton", "SPIN (VIDEO)", "centre", {280, -50, 0}, {280, 84, 0}, nullptr, "",
+                                        Arg::None(), kVideo);
+    demo->uiCrossButton = CloseButton(w, p, demo);
+    return demo;
+}
+
+// =============================================================================================
+// 5. Timed rewards on the daily-reward panel
+// =============================================================================================
+
+void BuildTimedRewards(World& w, GameObject* panel) {
+    auto* timed = panel->AddComponent<TimedRewards>();
+    timed->prizes = {{"points", 50}, {"points", 100}, {"points", 150}, {"points", 200}, {"points", 300}};
+    timed->claimInterval = 60.0f;
+    for (size_t i = 0; i < timed->prizes.size(); ++i) {
+        const Vec3 at(-220.0f + 110.0f * static_cast<float>(i), -5, 0);
+        GameObject* tile = ui::Panel(w, panel, fmt::format("Prize_{}", i + 1), "centre", at, {100, 74, 0}, timed->tileColor);
+        ui::Label(w, tile, "Amount", fmt::format("{}\nPOINTS", timed->prizes[i].amount), "centre", {0, 0, 0}, {96, 70, 0}, 20);
+        timed->prizeTiles.emplace_back(tile->GetComponent<Image>());
+    }
+    timed->claimButton = ui::MakeButton(w, panel, "ClaimButton", "CLAIM", "bottom-centre", {-210, 50, 0}, {180, 60, 0}, timed, "Claim",
+                                        Arg::None(), kGreen);
+    timed->statusText = ui::Label(w, panel, "Status", "READY", "bottom-centre", {210, 50, 0}, {180, 60, 0}, 22);
+    panel->AddComponent<TimedPrizeHook>()->timedRewards = timed;
+}
+
+}  // namespace
+
+// =============================================================================================
+// 6. BuildMenuOffers, BuildGamePlayOffers
+// =============================================================================================
+
+void BuildMenuOffers(World& w) {
+    GameObject* canvas = w.FindObject("/Canvas");
+    GameObject* page = w.FindObject("/Canvas/MainPage");
+    if (!canvas || !page) {
+        log::Error("\"Main Menu\" has no /Canvas/MainPage: the coin wheels and lottery are not built");
+    } else {
+        WheelManager* wheel = BuildFreeWheel(w, canvas);
+        SlideSpinManager* lottery = BuildLottery(w, canvas);
+        Demo* picker = BuildPickerWheel(w, canvas);
+        OpenButton(w, page, "FreeWheelButton", "FREE SPIN", 80, wheel->gameObject()->parent(), wheel);
+        OpenButton(w, page, "LotteryButton", "LOTTERY", 0, lottery->gameObject(), lottery);
+        OpenButton(w, page, "PickerWheelButton", "LUCKY WHEEL", -80, picker->gameObject(), picker);
+        // The reward message and the loading screens stay over the offer panels.
+        for (const char* over : {"RewardedPanel", "loadingPanel", "loading_for_ads"}) BringToFront(canvas->Find(over));
+    }
+    if (GameObject* daily = w.FindObject("/Canvas/DailyRewardPanel")) BuildTimedRewards(w, daily);
+    else log::Error("\"Main Menu\" has no /Canvas/DailyRewardPanel: timed rewards are not built");
+    // Built after the menu's managers, so it starts after them.
+    w.CreateObject("grantreward")->AddComponent<grantreward>();
+}
+
+void BuildGamePlayOffers(World& w) {
+    GameObject* o = w.FindObject("/grantreward");
+    if (!o) o = w.CreateObject("grantreward");
+    o->AddComponent<grantreward>();
+}
 
 }  // namespace tg::scenes

@@ -1,0 +1,59 @@
+// The menu's free coin wheel: the spin button starts a run of its SpinWheel on this object; the
+// sector it stops on pays a fixed prize into the coins won this visit and into the stored total,
+// and a popup shows it 0.7 s later.
+#pragma once
+#include "platform/engine/Component.h"
+#include "platform/engine/UI.h"
+#include "rewards/SpinWheel.h"
+
+#include <array>
+#include <string>
+
+namespace tg::rewards {
+
+class WheelManager : public Component {
+    TG_COMPONENT(WheelManager)
+   public:
+    static void Describe(ClassBuilder<WheelManager>& c);
+
+    SpinWheel wheel{8};
+    int money = 0;             // coins won during this visit
+    Ref<Text> text;            // shows money
+    Ref<GameObject> win;       // the win popup
+    Ref<Text> winT;            // the prize on the popup
+    Ref<Button> spin;          // the spin button
+    std::string totalcashStr;  // the stored key that receives the wins ("TotalCash")
+
+    // Prize of sectors 1 to 8.
+    static constexpr std::array<int, 8> kPrizes{100, 500, 100, 100, 200, 100, 200, 300};
+    static constexpr float kPopupDelay = 0.7f;  // s from the end of a run to the popup
+
+    // Awake: when created; references to `wheel` reach its fields through this object from now on.
+    void Awake() override;
+    // OnEnable: each time the wheel is shown; a run cut off by hiding it gives the spin button back.
+    void OnEnable() override;
+    // Start: before the first frame it is shown; a new visit starts with nothing won.
+    void Start() override;
+    void OnDestroy() override;
+
+    void Spin();
+    void OkWin();
+    void show_popup();
+    void UpdateText();
+    // The prize handler, told the sector a run stopped on.
+    void OnWheelReward(int sector);
+
+    // The wheel's guarded setters, for scene bindings and scripts.
+    void setMinTime(float t) { wheel.setMinTime(t); }
+    void setMaxTime(float t) { wheel.setMaxTime(t); }
+    void setSlowingTime(float t) { wheel.setSlowingTime(t); }
+    void setVelocity(float v) { wheel.setVelocity(v); }
+
+   private:
+    Ref<GameObject> wheelObject_;  // what `wheel` reads as: the object that carries its fields
+    int callbackId_ = 0;
+};
+
+}  // namespace tg::rewards
+
+using tg::rewards::WheelManager;
