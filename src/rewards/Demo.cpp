@@ -18,9 +18,11 @@ void Demo::Describe(ClassBuilder<Demo>& c) {
     c.Op("Hide_RewardedDialog", &Demo::Hide_RewardedDialog);
 }
 
-void Demo::Start() {
-    if (Button* b = uiSpinButton.get())
-        b->AddListener(this, [this] { menu::ShowRewarded(this, [this] { Rewarded_SpinWheel(); }); });
+void Demo::Wire() {
+    Button* b = uiSpinButton.get();
+    if (!b || wired_.get() == b) return;
+    b->AddListener(this, [this] { menu::ShowRewarded(this, [this] { Rewarded_SpinWheel(); }); });
+    wired_ = b;
 }
 
 void Demo::SetButtons(bool on) {

@@ -18,8 +18,10 @@ class Demo : public Component {
 
     static constexpr float kMessageTime = 2.0f;  // s the reward message stays up
 
-    // Start: before the panel's first frame; wires the spin button to the rewarded video.
-    void Start() override;
+    // Awake: when the panel is first shown, so a click in that same frame already asks for the
+    // video; Start wires the button then if it was set only after Awake.
+    void Awake() override { Wire(); }
+    void Start() override { Wire(); }
 
     // Reward callback and scheduled call (not buttons of their own).
     void Rewarded_SpinWheel();
@@ -28,7 +30,9 @@ class Demo : public Component {
     void OnSpinEnd(const WheelPiece& piece);
 
    private:
+    void Wire();
     void SetButtons(bool on);
+    Ref<Button> wired_;  // the button the click was wired to
 };
 
 }  // namespace tg::rewards
