@@ -494,8 +494,9 @@ GameObject* BuildLoadingPanel(World& w, const Menu& m, const content::Content& c
     GameObject* p = ui::Panel(w, m.canvas, "loadingPanel", "stretch", {0, 0, 0}, {0, 0, 0}, {0.06f, 0.07f, 0.12f, 1});
     ui::Label(w, p, "Title", "LOADING", "centre", {0, 120, 0}, {800, 100, 0}, 56, {1, 0.8f, 0.1f, 1});
     ui::Panel(w, p, "BarBack", "bottom-centre", {0, 120, 0}, {820, 36, 0}, {0.2f, 0.2f, 0.25f, 1});
-    // A random car's picture while the level loads.
-    auto* picture = ui::Panel(w, p, "CarPicture", "centre", {0, -40, 0}, {360, 200, 0}, {0.12f, 0.13f, 0.2f, 1})->AddComponent<ShowRandomCars>();
+    // A random car's picture while the level loads. The desktop draws no car pictures, so its
+    // frame stays clear rather than showing an empty box.
+    auto* picture = ui::Panel(w, p, "CarPicture", "centre", {0, -40, 0}, {360, 200, 0})->AddComponent<ShowRandomCars>();
     picture->Main_Car = picture->gameObject()->GetComponent<Image>();
     for (const content::Car& car : c.cars) picture->Cars_Images.push_back(car.name);
     auto* l = p->AddComponent<loading>();
