@@ -13,6 +13,7 @@
 #include "frontend/headless/Host.h"
 #include "frontend/headless/Taxi.h"
 #include "platform/adsdk/Sdk.h"
+#include "platform/engine/AndroidIntent.h"
 #include "platform/engine/Device.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Render.h"
@@ -91,6 +92,7 @@ ImU32 Col(int r, int g, int b, int a = 255) { return IM_COL32(r, g, b, a); }
 App::App(AppOptions options) : options_(std::move(options)) { debug_ = options_.debugOverlay; }
 
 App::~App() {
+    android::SetActivityHandler(nullptr);  // it points at this window
     // The game first: its teardown may still talk to the store and the services.
     host_.reset();
     if (soundOpen_) sound_.Close();
@@ -206,6 +208,14 @@ bool App::Start(std::string* error) {
     if (options_.realDevice) {
         Device::State().systemMemoryMB = std::max(1, SDL_GetSystemRAM());
         Device::State().urlOpener = &OpenUrl;  // a script never starts a browser
+        // The share sheet of a phone: here the shared text goes to the clipboard, and a note says so.
+        android::SetActivityHandler([this](const android::Intent& intent) {
+            const android::Intent& shared = intent.target() ? *intent.target() : intent;
+            const std::string text = shared.extra(android::Intent::GetStatic("EXTRA_TEXT"));
+            if (SDL_SetClipboardText(text.c_str()) == 0) shareNotice_ = "Share: the message is on the clipboard";
+            else shareNotice_ = fmt::format("Share: the clipboard is not available ({})", SDL_GetError());
+            shareNoticeUntil_ = host_ ? host_->realNow() + 4.0 : 0.0;
+        });
     }
 
     if (options_.keyBindings) {
@@ -523,6 +533,12 @@ void App::DrawFrame() {
         ImDrawList* fg = ImGui::GetForegroundDrawList();
         fg->AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h), Col(120, 30, 20, 230), 8 * ui_.scale);
         DrawTextBlock(fg, uiFont_, 18 * ui_.scale, r, host_->storeWarning(), Col(255, 255, 255), TextAlign::Centre, false);
+    }
+    if (!shareNotice_.empty() && host_->realNow() < shareNoticeUntil_) {
+        Rect r = PlaceInside(Rect{0, 0, winW_, winH_}, "bottom-centre", Vec3(620, 44, 0), ui_.scale, 90);
+        ImDrawList* fg = ImGui::GetForegroundDrawList();
+        fg->AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h), Col(20, 40, 80, 230), 8 * ui_.scale);
+        DrawTextBlock(fg, uiFont_, 18 * ui_.scale, r, shareNotice_, Col(255, 255, 255), TextAlign::Centre, false);
     }
     if (debug_) DrawDebug();
     ImGui::Render();

@@ -133,6 +133,8 @@ class App {
     bool driving_ = false;  // the player's inputs were not all idle last frame
     bool haveTaxi_ = false;
     std::optional<Rect> minimapRect_;
+    std::string shareNotice_;  // what the last share did, shown for a few seconds
+    double shareNoticeUntil_ = 0;  // run clock, s
 };
 
 }  // namespace tg::desktop

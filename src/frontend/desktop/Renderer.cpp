@@ -30,6 +30,8 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
 out float vEmissive;
+out vec3 vLocal;
+out float vTiling;
 vec3 rotate(vec4 q, vec3 v) {
     vec3 t = 2.0 * cross(q.xyz, v);
     return v + q.w * t + cross(q.xyz, t);
@@ -41,6 +43,8 @@ void main() {
     vWorld = world;
     vColor = vec4(iColor.rgb * aShade, iColor.a);
     vEmissive = iPositionEmissive.w;
+    vLocal = aPosition;
+    vTiling = iScale.w;
     gl_Position = uViewProj * vec4(world, 1.0);
 }
 )";
@@ -50,6 +54,8 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
 in float vEmissive;
+in vec3 vLocal;
+in float vTiling;
 uniform vec3 uEye;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
@@ -68,6 +74,12 @@ void main() {
     vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
     vec3 lit = vColor.rgb * (ambient + uLightColor * diffuse + vec3(fill));
     vec3 c = mix(lit, vColor.rgb, vEmissive);
+    if (vTiling > 0.0) {
+        // A textured material: soft ripples repeated `vTiling` times across each face.
+        vec3 p = vLocal * vTiling * 6.2831853;
+        float r = sin(p.x + 0.7 * sin(p.z)) * sin(p.z + 0.7 * sin(p.y + p.x));
+        c *= 0.9 + 0.1 * r;
+    }
     float fog = clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
     fragColor = vec4(mix(c, uFogColor, fog * (2.0 - fog)), vColor.a);
 }

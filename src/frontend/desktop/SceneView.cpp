@@ -6,6 +6,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tg::desktop {
@@ -53,7 +54,8 @@ struct Walker {
     }
 
     void AddMesh(const MeshRenderer& mr, const Pose& p) {
-        if (mr.color.a <= 0.0f) return;
+        const Color color = mr.MainColor();
+        if (color.a <= 0.0f) return;
         Instance in{};
         in.position[0] = p.position.x, in.position[1] = p.position.y, in.position[2] = p.position.z;
         in.emissive = mr.emissive ? 1.0f : 0.0f;
@@ -62,9 +64,13 @@ struct Walker {
         in.scale[0] = std::abs(p.scale.x * mr.size.x);
         in.scale[1] = std::abs(p.scale.y * mr.size.y);
         in.scale[2] = std::abs(p.scale.z * mr.size.z);
-        in.color[0] = mr.color.r, in.color[1] = mr.color.g, in.color[2] = mr.color.b, in.color[3] = mr.color.a;
+        if (!mr.materials.empty() && !mr.materials.front().mainTexture.empty()) {
+            const float t = mr.materials.front().mainTextureScale.x;
+            in.tiling = std::isfinite(t) && t > 0.0f ? std::min(t, 4096.0f) : 0.0f;
+        }
+        in.color[0] = color.r, in.color[1] = color.g, in.color[2] = color.b, in.color[3] = color.a;
         auto kind = static_cast<size_t>(MeshKindFromName(mr.mesh));
-        (mr.color.a < 1.0f ? out.transparent : out.opaque)[kind].push_back(in);
+        (color.a < 1.0f ? out.transparent : out.opaque)[kind].push_back(in);
     }
 
     // A small fountain of puffs, the same for a system at the same moment: each puff starts at the

@@ -24,7 +24,7 @@ struct Instance {
     float emissive;  // 1: drawn unlit
     float rotation[4];  // quaternion x, y, z, w
     float scale[3];     // world size of the unit mesh, metres
-    float pad;
+    float tiling;       // repeats of the material's pattern across a face (its texture scale's x); 0: plain
     float color[4];
 };
 static_assert(sizeof(Instance) == 64);

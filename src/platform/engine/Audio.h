@@ -13,6 +13,7 @@ class AudioSource : public Component {
         c.Field("volume", &AudioSource::volume);
         c.Field("loop", &AudioSource::loop);
         c.Field("mute", &AudioSource::mute);
+        c.Field("playOnAwake", &AudioSource::playOnAwake);
         c.Field("isPlaying", &AudioSource::isPlaying);
         c.Field("playCount", &AudioSource::playCount);
         c.Op("Play", &AudioSource::Play);
@@ -23,7 +24,7 @@ class AudioSource : public Component {
     float pitch = 1.0f;
     bool loop = false;
     bool mute = false;
-    bool playOnAwake = false;
+    bool playOnAwake = false;  // plays each time the source is switched on
     bool isPlaying = false;
     int playCount = 0;  // times Play or PlayOneShot ran
     std::string lastOneShot;
@@ -37,7 +38,9 @@ class AudioSource : public Component {
         lastOneShot = cue;
         ++playCount;
     }
-    void Awake() override {
+    // OnEnable: a source that plays on awake starts its sound over whenever it is switched on
+    // (the component or its object).
+    void OnEnable() override {
         if (playOnAwake) Play();
     }
 };

@@ -1,0 +1,33 @@
+#include "presentation/Billboard.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Render.h"
+#include "platform/engine/TransformOps.h"
+#include "platform/engine/World.h"
+
+namespace tg::presentation {
+
+void Billboard::Describe(ClassBuilder<Billboard>& c) {
+    c.Field("billboardType", &Billboard::billboardType);
+    c.Field("lockX", &Billboard::lockX);
+    c.Field("lockY", &Billboard::lockY);
+    c.Field("lockZ", &Billboard::lockZ);
+    c.Field("originalRotation", &Billboard::originalRotation);
+}
+
+void Billboard::Awake() { originalRotation = transform().eulerAngles(); }
+
+void Billboard::LateUpdate() {
+    Camera* cam = MainCamera(gameObject()->world());
+    if (!cam) return;
+    Transform& t = transform();
+    if (billboardType == BillboardType::CameraForward) t.SetRotation(LookRotation(cam->transform().forward()));
+    else LookAt(t, cam->transform().position());
+    Vec3 e = t.eulerAngles();
+    if (lockX) e.x = originalRotation.x;
+    if (lockY) e.y = originalRotation.y;
+    if (lockZ) e.z = originalRotation.z;
+    t.SetEulerAngles(e);
+}
+
+}  // namespace tg::presentation
