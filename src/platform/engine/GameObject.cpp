@@ -4,8 +4,30 @@
 #include "platform/engine/World.h"
 
 #include <algorithm>
+#include <typeindex>
+#include <unordered_map>
 
 namespace tg {
+
+namespace detail {
+namespace {
+std::unordered_map<std::type_index, uint8_t>& HookTable() {
+    static std::unordered_map<std::type_index, uint8_t> table;
+    return table;
+}
+}  // namespace
+void NoteFrameHooks(const std::type_info& type, uint8_t hooks) { HookTable()[std::type_index(type)] = hooks; }
+namespace {
+uint64_t g_structureEpoch = 1;
+}
+uint64_t StructureEpoch() { return g_structureEpoch; }
+void StructureChanged() { ++g_structureEpoch; }
+uint8_t FrameHooks(const std::type_info& type) {
+    const auto& table = HookTable();
+    auto it = table.find(std::type_index(type));
+    return it == table.end() ? static_cast<uint8_t>(kAllFrameHooks) : it->second;
+}
+}  // namespace detail
 
 // ---- Transform ------------------------------------------------------------------------------
 
@@ -133,6 +155,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     std::unique_ptr<GameObject> self = std::move(*it);
     from.erase(it);
     parent_ = newParent;
+    detail::StructureChanged();
     (newParent ? newParent->children_ : world_->roots_).push_back(std::move(self));
     if (worldPositionStays) {
         transform_.SetPosition(pos);
@@ -158,6 +181,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->object_ = this;
     components_.push_back(std::move(c));
+    detail::StructureChanged();
     if (built_ && activeInHierarchy_) {
         raw->awoken_ = true;
         raw->Awake();

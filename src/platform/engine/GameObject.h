@@ -7,12 +7,49 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace tg {
 
 class GameObject;
 class World;
+
+namespace detail {
+// Which per-frame hooks a component class has its own body for. Most components (meshes,
+// colliders, UI pieces) have none, and the frame loop need not visit them at all.
+enum FrameHook : uint8_t { kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4, kAllFrameHooks = 7 };
+// A hook that cannot be named from here (private, ambiguous, overloaded) counts as present.
+template <class T>
+constexpr bool OwnFixedUpdate() {
+    if constexpr (requires { &T::FixedUpdate; }) return !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
+    else return true;
+}
+template <class T>
+constexpr bool OwnUpdate() {
+    if constexpr (requires { &T::Update; }) return !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+    else return true;
+}
+template <class T>
+constexpr bool OwnLateUpdate() {
+    if constexpr (requires { &T::LateUpdate; }) return !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+    else return true;
+}
+template <class T>
+constexpr uint8_t FrameHooksOf() {
+    return static_cast<uint8_t>((OwnFixedUpdate<T>() ? kFixedUpdateHook : 0) | (OwnUpdate<T>() ? kUpdateHook : 0) |
+                                (OwnLateUpdate<T>() ? kLateUpdateHook : 0));
+}
+// Per dynamic type; a type never noted has every hook.
+void NoteFrameHooks(const std::type_info& type, uint8_t hooks);
+uint8_t FrameHooks(const std::type_info& type);
+
+// Changes whenever an object anywhere gets a new parent or gains or loses a component: what a
+// component found above or below itself (a collider's Rigidbody) is the same while this is.
+uint64_t StructureEpoch();
+void StructureChanged();
+}  // namespace detail
 
 // Position, rotation and scale relative to the parent object.
 class Transform {
@@ -80,6 +117,8 @@ class GameObject final : public EngineObject {
     // ---- components ------------------------------------------------------------------------
     template <class T, class... A>
     T* AddComponent(A&&... args) {
+        static const bool noted = (detail::NoteFrameHooks(typeid(T), detail::FrameHooksOf<T>()), true);
+        (void)noted;
         auto c = std::make_unique<T>(std::forward<A>(args)...);
         T* raw = c.get();
         Attach(std::move(c));

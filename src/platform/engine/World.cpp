@@ -4,6 +4,7 @@
 #include "platform/engine/PhysicsModel.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace tg {
 
@@ -118,8 +119,11 @@ void World::ForEachObject(const std::function<void(GameObject&)>& fn) const {
 void World::OnComponentEnabled(Component* c) {
     c->onEnableCalled_ = true;
     if (c->updateSlot_ < 0) {
-        c->updateSlot_ = static_cast<int32_t>(updateList_.size());
-        updateList_.push_back(c);
+        if (const uint8_t hooks = detail::FrameHooks(typeid(*c)); hooks != 0) {
+            c->updateSlot_ = static_cast<int32_t>(updateList_.size());
+            updateList_.push_back(c);
+            updateHooks_.push_back(hooks);
+        }
     }
     if (!c->started_ && !c->inStartQueue_) {
         c->inStartQueue_ = true;
@@ -145,9 +149,11 @@ void World::CompactUpdateList() {
         Component* c = updateList_[r];
         if (!c) continue;
         c->updateSlot_ = static_cast<int32_t>(w);
+        updateHooks_[w] = updateHooks_[r];
         updateList_[w++] = c;
     }
     updateList_.resize(w);
+    updateHooks_.resize(w);
     updateListDirty_ = false;
 }
 
@@ -187,7 +193,7 @@ void World::Frame(double unscaledDt) {
         size_t n = updateList_.size();
         for (size_t i = 0; i < n; ++i) {
             Component* c = updateList_[i];
-            if (c && c->started_) c->FixedUpdate();
+            if (c && (updateHooks_[i] & detail::kFixedUpdateHook) && c->started_) c->FixedUpdate();
         }
         if (physics_) physics_->Step(t.fixedDeltaTime, contacts_);
     }
@@ -205,7 +211,7 @@ void World::Frame(double unscaledDt) {
         size_t n = updateList_.size();
         for (size_t i = 0; i < n; ++i) {
             Component* c = updateList_[i];
-            if (c && c->started_) c->Update();
+            if (c && (updateHooks_[i] & detail::kUpdateHook) && c->started_) c->Update();
         }
     }
     RunInvokes();
@@ -214,7 +220,7 @@ void World::Frame(double unscaledDt) {
         size_t n = updateList_.size();
         for (size_t i = 0; i < n; ++i) {
             Component* c = updateList_[i];
-            if (c && c->started_) c->LateUpdate();
+            if (c && (updateHooks_[i] & detail::kLateUpdateHook) && c->started_) c->LateUpdate();
         }
     }
     CompactUpdateList();
@@ -425,6 +431,7 @@ void World::DestroyComponentNow(Component* c) {
     if (c->destroyed_) return;
     if (c->onEnableCalled_) OnComponentDisabled(c);
     c->destroyed_ = true;
+    detail::StructureChanged();
     if (c->awoken_) c->OnDestroy();
     StopRoutines(c);
     c->CancelInvoke();
@@ -448,6 +455,7 @@ void World::DestroyNow(GameObject* o) {
             if (c->destroyed_) continue;
             if (c->onEnableCalled_) OnComponentDisabled(c);
             c->destroyed_ = true;
+            detail::StructureChanged();
             if (c->awoken_) c->OnDestroy();
             StopRoutines(c);
         }
@@ -467,6 +475,7 @@ void World::DestroyNow(GameObject* o) {
 
 void World::TearDown(GameObject* o) {
     // Release every handle in the subtree before any memory goes, so nothing can resolve into it.
+    detail::StructureChanged();
     std::function<void(GameObject*)> release = [&](GameObject* g) {
         for (auto& ch : g->children_) release(ch.get());
         for (auto& c : g->components_) {

@@ -175,7 +175,8 @@ class World {
 
     TimeState time_;
     std::vector<std::unique_ptr<GameObject>> roots_;
-    std::vector<Component*> updateList_;
+    std::vector<Component*> updateList_;  // enabled components with at least one frame hook
+    std::vector<uint8_t> updateHooks_;     // their detail::FrameHook bits, slot for slot
     bool updateListDirty_ = false;
     std::vector<Ref<Component>> startQueue_;
     std::priority_queue<InvokeEntry, std::vector<InvokeEntry>, std::greater<>> invokes_;

@@ -33,7 +33,7 @@ Pose WorldPose(const GameObject& o) {
     return {p.pos + p.rot * (p.scale * t.localPosition), p.rot * t.localRotation, p.scale * t.localScale};
 }
 
-bool SameChain(const GameObject& o, const std::vector<PoseLink>& chain) {
+bool SameChain(const GameObject& o, const PoseChain& chain) {
     size_t i = 0;
     for (const GameObject* g = &o; g; g = g->parent(), ++i) {
         if (i >= chain.size()) return false;
@@ -45,7 +45,7 @@ bool SameChain(const GameObject& o, const std::vector<PoseLink>& chain) {
     return i == chain.size();
 }
 
-void SaveChain(const GameObject& o, std::vector<PoseLink>& chain) {
+void SaveChain(const GameObject& o, PoseChain& chain) {
     chain.clear();
     for (const GameObject* g = &o; g; g = g->parent())
         chain.push_back({g->handle(), g->transform().localPosition, g->transform().localRotation, g->transform().localScale});
@@ -400,6 +400,7 @@ uint32_t Impl::EnsureBody(Rigidbody* rb) {
     }
     BodyRec& b = bodies[slot];
     b = BodyRec{};
+    ++bodyEpoch;
     b.ref = Ref<Rigidbody>(rb);
     b.live = true;
     b.dirty = true;
@@ -449,6 +450,7 @@ void Impl::RemoveBody(uint32_t slot) {
     if (b.placeholder) graveyard.push_back(std::move(b.placeholder));
     b.body.reset();
     b.live = false;
+    ++bodyEpoch;
     b.ref.reset();
     b.children.clear();
     b.triggers.clear();
@@ -501,7 +503,19 @@ void Impl::SyncColliders() {
     const auto& rbs = physics_registry::Rigidbodies();
     const bool bodiesChanged = rbs != lastRigidbodies;
     if (bodiesChanged) lastRigidbodies = rbs;
-    for (Collider* c : physics_registry::Colliders()) {
+    const std::vector<Collider*>& all = physics_registry::Colliders();
+    const size_t count = all.size();
+    const uint64_t structure = detail::StructureEpoch();
+    for (size_t at = 0; at < count; ++at) {
+        // The colliders and their objects lie all over the heap: ask for the ones a few places
+        // ahead before they are needed (the collider first, its object once that has arrived).
+        if (at + 16 < count) __builtin_prefetch(all[at + 16]);
+        if (at + 8 < count) {
+            const Collider* ahead = all[at + 8];
+            __builtin_prefetch(ahead->gameObject());
+            if (ahead->backendId < colliders.size()) __builtin_prefetch(&colliders[ahead->backendId]);
+        }
+        Collider* c = all[at];
         GameObject* go = c->gameObject();
         if (!go || go->world().physics() != owner) continue;
         uint32_t slot = c->backendId;
@@ -532,8 +546,15 @@ void Impl::SyncColliders() {
             continue;
         }
         BodyRec* body = nullptr;
-        if (recheck) body = BodyOf(c->attachedRigidbody());
-        else if (uint32_t b = colliders[slot].body; b != 0 && b < bodies.size() && bodies[b].live) body = &bodies[b];
+        if (recheck && !(slot && colliders[slot].attachStructure == structure && colliders[slot].attachBodies == bodyEpoch)) {
+            body = BodyOf(c->attachedRigidbody());
+            if (slot) {
+                colliders[slot].attachStructure = structure;
+                colliders[slot].attachBodies = bodyEpoch;
+            }
+        } else if (uint32_t b = colliders[slot].body; b != 0 && b < bodies.size() && bodies[b].live) {
+            body = &bodies[b];
+        }
         uint32_t bodySlot = body ? static_cast<uint32_t>(body - bodies.data()) : 0;
         if (slot) {
             ColliderRec& r = colliders[slot];

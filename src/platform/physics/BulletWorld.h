@@ -53,21 +53,48 @@ struct PoseLink {
     Vec3 scale;
 };
 
+// The links of one static collider, the first few kept in the record itself: every static
+// collider is compared each step, and a separate allocation per chain costs a cache miss each.
+class PoseChain {
+   public:
+    static constexpr size_t kInline = 4;
+    size_t size() const { return size_; }
+    const PoseLink& operator[](size_t i) const { return i < kInline ? near_[i] : far_[i - kInline]; }
+    void clear() {
+        size_ = 0;
+        far_.clear();
+    }
+    void push_back(const PoseLink& l) {
+        if (size_ < kInline) near_[size_] = l;
+        else far_.push_back(l);
+        ++size_;
+    }
+
+   private:
+    PoseLink near_[kInline]{};
+    std::vector<PoseLink> far_;
+    size_t size_ = 0;
+};
+
 struct ColliderRec {
+    // What the per-step pass reads for every collider comes first.
+    bool live = false;
+    bool trigger = false;
+    bool warned = false;  // a non-finite pose was reported once
+    uint32_t body = 0;    // body slot it belongs to, 0 for static
     Ref<Collider> ref;
-    uint32_t body = 0;  // body slot it belongs to, 0 for static
+    uint64_t seenStep = 0;  // the step whose collider pass last met its live collider
+    // The structure and body-set epochs when `body` was last looked up: while both still hold,
+    // a look-up would find the same body.
+    uint64_t attachStructure = 0, attachBodies = 0;
     ShapeSig sig;
+    PoseChain chain;  // static only: the hierarchy lastPos/lastRot came from
+    Vec3 lastPos{0, 0, 0};  // world pose last given to a static object
+    Quat lastRot{1, 0, 0, 0};
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // static collider or trigger ghost; null for a compound child
     int child = -1;                             // index in the body's compound
     btTransform localToBody = btTransform::getIdentity();
-    Vec3 lastPos{0, 0, 0};  // world pose last given to a static object
-    Quat lastRot{1, 0, 0, 0};
-    std::vector<PoseLink> chain;  // static only: the hierarchy lastPos/lastRot came from
-    uint64_t seenStep = 0;  // the step whose collider pass last met its live collider
-    bool trigger = false;
-    bool warned = false;  // a non-finite pose was reported once
-    bool live = false;
 };
 
 struct VehicleRec;
@@ -206,6 +233,7 @@ struct Impl {
     std::vector<Rigidbody*> lastRigidbodies;
     static constexpr uint64_t kRecheckSteps = 16;
     uint64_t steps = 0;
+    uint64_t bodyEpoch = 1;  // changes whenever a body record comes or goes
 };
 
 }  // namespace tg::bullet
