@@ -62,8 +62,6 @@ void FrameRateLabel(World& w, const char* anchor, Vec3 offset) {
     fps->display_Text = ui::Label(w, canvas, "FPS", "", anchor, offset, {110, 20, 0}, 14, {0.85f, 0.85f, 0.85f, 0.6f});
 }
 
-void Diagnostics(World& w, GameObject* parent) { w.CreateObject("Diagnostics", parent)->AddComponent<Test>(); }
-
 // ---- menu ---------------------------------------------------------------------------------------
 
 Gradient PaintGradient() {
@@ -200,6 +198,7 @@ void DrivingControls(World& w, GameObject* hud, const std::vector<CarWiper_Anima
     GameObject* lamp = ui::Panel(w, hud, "LeftIndicator", "bottom-left", {300, 108, 0}, {40, 40, 0}, {1.0f, 0.65f, 0.05f, 1});
     lamp->GetComponent<Image>()->sprite = "round";
     blink->leftIndicator = lamp->GetComponent<Image>();
+    lamp->SetActive(false);
     ind->onClick.push_back({blink, "ToggleLeftIndicator", Arg::None(), false});
 
     Button* wiper = ui::MakeButton(w, hud, "WiperButton", "WIPER", "bottom-left", {400, 50, 0}, {100, 56, 0}, nullptr, "");
@@ -265,7 +264,7 @@ void BuildMenuVisuals(World& w) {
     if (GameObject* cars = Need(w, "/Canvas/CarSelection", "car panel")) PaintPicker(w, cars, showroom);
     if (GameObject* root = Need(w, "/MainMenuObjects", "menu scenery")) {
         ShowroomDecor(w, root);
-        Diagnostics(w, root);
+        root->AddComponent<Test>();  // diagnostics: lists the skinned meshes of the scenery
     }
 }
 
@@ -277,7 +276,7 @@ void BuildGamePlayVisuals(World& w) {
         for (const auto& taxi : players->children())
             if (CarWiper_Animation* a = FitTaxi(w, *taxi)) wipers.push_back(a);
         Drivers(w, players);
-        Diagnostics(w, players);
+        players->AddComponent<Test>();  // diagnostics: lists the drivers' faces
     }
     if (GameObject* hud = Need(w, "/Canvas/gamePlayUI", "driving display")) DrivingControls(w, hud, wipers);
     ZoneSigns(w);

@@ -79,8 +79,12 @@ const AnimatorControllerDef* Animator::Bind() {
     const AnimatorControllerDef* def = AnimatorControllers::Find(controller);
     if (controller != boundController_ || !def || def->layers.size() != layers_.size()) {
         boundController_ = controller;
-        if (def) Reset(*def);
-        else layers_.clear();
+        if (def) {
+            Reset(*def);
+            fresh_ = true;  // the default states start from their very beginning
+        } else {
+            layers_.clear();
+        }
     }
     return def;
 }
