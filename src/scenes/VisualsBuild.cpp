@@ -95,12 +95,12 @@ void ShareButton(World& w, GameObject* mainPage) {
 }
 
 void ShowroomDecor(World& w, GameObject* root) {
-    // A coin sign spinning above the back wall's left side.
+    // A coin sign spinning in front of the back wall.
     GameObject* coin = w.CreateObject("CoinSign", root);
-    coin->transform().SetPosition(Vec3(-7.5f, 5.4f, 9.4f));
+    coin->transform().SetPosition(Vec3(5.5f, 4.6f, 9.5f));
     coin->transform().SetRotation(FromEulerDeg(Vec3(-90, 0, 0)));  // its own z axis points up
     coin->AddComponent<RotateObj>()->speed = 90;
-    Part(w, "Coin", coin, "cylinder", Vec3(0), Vec3(1.4f, 0.12f, 1.4f), {1.0f, 0.8f, 0.15f, 1}, true);
+    Part(w, "Coin", coin, "cylinder", Vec3(0), Vec3(0.9f, 0.1f, 0.9f), {1.0f, 0.8f, 0.15f, 1}, true);
 
     // Stage lamps along the back wall: they light up one by one, every third of them.
     GameObject* lamps = w.CreateObject("StageLamps", root);
@@ -157,7 +157,7 @@ Animator* Wiper(World& w, GameObject* parent, const std::string& name, const cha
     o->transform().localPosition = pivot;
     auto* a = o->AddComponent<Animator>();
     a->controller = controller;
-    Part(w, "Blade", o, "cube", Vec3(length / 2, 0, 0), Vec3(length, 0.035f, 0.03f), {0.05f, 0.05f, 0.06f, 1});
+    Part(w, "Blade", o, "cube", Vec3(length / 2, 0, 0), Vec3(length, 0.035f, 0.03f), {0.6f, 0.62f, 0.65f, 1});
     return a;
 }
 
@@ -169,7 +169,8 @@ AudioSource* DoorSource(World& w, GameObject* door, const char* name, const char
     return s;
 }
 
-// Wipers on the windscreen (the front face of the cabin) and door sounds; returns the wipers.
+// Wipers on the rear window (the back face of the cabin, where the chase camera sees them) and
+// door sounds; returns the wipers.
 CarWiper_Animation* FitTaxi(World& w, GameObject& taxi) {
     if (GameObject* door = taxi.Find("DoorLeft")) {
         auto* sound = door->AddComponent<Sound>();
@@ -182,7 +183,8 @@ CarWiper_Animation* FitTaxi(World& w, GameObject& taxi) {
     const Vec3 c = cabin->transform().localPosition;
     const Vec3 s = glass->size;
     GameObject* wipers = w.CreateObject("Wipers", &taxi);
-    wipers->transform().localPosition = Vec3(c.x, c.y - s.y / 2 + 0.05f, c.z + s.z / 2 + 0.03f);
+    wipers->transform().localPosition = Vec3(c.x, c.y - s.y / 2 + 0.05f, c.z - s.z / 2 - 0.03f);
+    wipers->transform().localRotation = FromEulerDeg(Vec3(0, 180, 0));  // facing out of the back
     const float length = s.x * 0.4f;
     auto* anim = wipers->AddComponent<CarWiper_Animation>();
     anim->wiperAnimator_left = Wiper(w, wipers, "WiperLeft", "WiperLeft", Vec3(-s.x * 0.42f, 0, 0), length);
@@ -191,17 +193,18 @@ CarWiper_Animation* FitTaxi(World& w, GameObject& taxi) {
     return anim;
 }
 
-// Indicator lamp and wiper switch beside the minimap.
+// Indicator switch with its lamp and the wiper switch, on the right under the offers (the touch
+// pedals and steering take the bottom corners).
 void DrivingControls(World& w, GameObject* hud, const std::vector<CarWiper_Animation*>& wipers) {
-    Button* ind = ui::MakeButton(w, hud, "IndicatorButton", "<", "bottom-left", {300, 50, 0}, {80, 56, 0}, nullptr, "");
+    Button* ind = ui::MakeButton(w, hud, "IndicatorButton", "<", "middle-right", {-200, -60, 0}, {100, 56, 0}, nullptr, "");
     auto* blink = ind->gameObject()->AddComponent<Indicator_Blinking>();
-    GameObject* lamp = ui::Panel(w, hud, "LeftIndicator", "bottom-left", {300, 108, 0}, {40, 40, 0}, {1.0f, 0.65f, 0.05f, 1});
+    GameObject* lamp = ui::Panel(w, hud, "LeftIndicator", "middle-right", {-280, -60, 0}, {30, 30, 0}, {1.0f, 0.65f, 0.05f, 1});
     lamp->GetComponent<Image>()->sprite = "round";
     blink->leftIndicator = lamp->GetComponent<Image>();
     lamp->SetActive(false);
     ind->onClick.push_back({blink, "ToggleLeftIndicator", Arg::None(), false});
 
-    Button* wiper = ui::MakeButton(w, hud, "WiperButton", "WIPER", "bottom-left", {400, 50, 0}, {100, 56, 0}, nullptr, "");
+    Button* wiper = ui::MakeButton(w, hud, "WiperButton", "WIPER", "middle-right", {-80, -60, 0}, {120, 56, 0}, nullptr, "");
     // Every taxi's wipers follow the switch; only the one being driven is seen.
     for (CarWiper_Animation* a : wipers) wiper->onClick.push_back({a, "_PlayAnimation", Arg::None(), false});
 }
