@@ -59,8 +59,6 @@ void WheelManager::Describe(ClassBuilder<WheelManager>& c) {
     c.Op("setVelocity", &WheelManager::setVelocity);
 }
 
-void WheelManager::Awake() { wheelObject_ = gameObject(); }
-
 void WheelManager::OnEnable() {
     if (wheel.TakeInterrupted()) SetInteractable(spin, true);
 }

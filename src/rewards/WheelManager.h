@@ -28,8 +28,11 @@ class WheelManager : public Component {
     static constexpr std::array<int, 8> kPrizes{100, 500, 100, 100, 200, 100, 200, 300};
     static constexpr float kPopupDelay = 0.7f;  // s from the end of a run to the popup
 
-    // Awake: when created; references to `wheel` reach its fields through this object from now on.
-    void Awake() override;
+    // Awake: when first shown; references to `wheel` reach its fields through this object from now
+    // on. A scene builder calls PublishWheel right after adding the component, so that they do so
+    // before the panel is first shown.
+    void Awake() override { PublishWheel(); }
+    void PublishWheel() { wheelObject_ = gameObject(); }
     // OnEnable: each time the wheel is shown; a run cut off by hiding it gives the spin button back.
     void OnEnable() override;
     // Start: before the first frame it is shown; a new visit starts with nothing won.

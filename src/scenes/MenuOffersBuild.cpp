@@ -95,6 +95,7 @@ WheelManager* BuildFreeWheel(World& w, GameObject* canvas) {
     ui::Label(w, p, "Hint", "SPIN FOR FREE COINS", "top-centre", {0, -150, 0}, {800, 40, 0}, 26);
     GameObject* wheel = Circle(w, p, "Wheel", {-170, -20, 0}, 340, kWheel);
     auto* wm = wheel->AddComponent<WheelManager>();
+    wm->PublishWheel();
     auto* art = wheel->AddComponent<SpinWheelArt>();
     art->radius = 120;
     for (size_t k = 0; k < WheelManager::kPrizes.size(); ++k) {

@@ -56,14 +56,14 @@ struct ScrollSnapTest : PackageFixture {
 TEST_F(ScrollSnapTest, OnlyTheSelectedPanelIsColouredAndTheSelectionWrapsBothWays) {
     EXPECT_EQ(Lit(), std::vector<int>{0});
     const struct {
-        void (ScrollSnap::*move)();
+        bool next;  // else previous
         int selected;
-    } steps[] = {{&ScrollSnap::NextPanel, 1}, {&ScrollSnap::NextPanel, 2}, {&ScrollSnap::NextPanel, 3},
-                 {&ScrollSnap::NextPanel, 0}, {&ScrollSnap::PreviousPanel, 3}, {&ScrollSnap::PreviousPanel, 2}};
-    for (const auto& s : steps) {
-        (snap->*s.move)();
-        EXPECT_EQ(snap->selected(), s.selected);
-        EXPECT_EQ(Lit(), std::vector<int>{s.selected});
+    } steps[] = {{true, 1}, {true, 2}, {true, 3}, {true, 0}, {false, 3}, {false, 2}};
+    for (const auto& step : steps) {
+        if (step.next) snap->NextPanel();
+        else snap->PreviousPanel();
+        EXPECT_EQ(snap->selected(), step.selected);
+        EXPECT_EQ(Lit(), std::vector<int>{step.selected});
     }
     EXPECT_EQ(snap->panels[2]->GetComponent<Image>()->color, snap->selectedColor);
 }
