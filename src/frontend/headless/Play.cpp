@@ -20,6 +20,8 @@
 #include <iostream>
 #include <map>
 #include <ostream>
+#include <typeinfo>
+#include <unordered_map>
 
 namespace tg::sim {
 namespace {
@@ -63,12 +65,22 @@ bool Pressable(const Button& b) {
     return true;
 }
 
+// Whether a component is a Button. That is a property of its dynamic type, so the cast is made
+// once per type: the scan below meets thousands of meshes and colliders a second.
+bool IsButton(const Component& c) {
+    // Keyed by the type's own record: hashing a type_index hashes its whole mangled name.
+    thread_local std::unordered_map<const std::type_info*, bool> known;
+    auto [it, fresh] = known.try_emplace(&typeid(c), false);
+    if (fresh) it->second = dynamic_cast<const Button*>(&c) != nullptr;
+    return it->second;
+}
+
 // The first pressable button bound to each operation, in scene order, in one walk; inactive
 // subtrees are skipped whole (nothing under them is active).
 void CollectBound(GameObject& o, Button* (&found)[std::size(kPressOrder)]) {
     if (!o.activeInHierarchy()) return;
     bool hasButton = false;
-    for (auto& c : o.components()) hasButton = hasButton || dynamic_cast<Button*>(c.get());
+    for (auto& c : o.components()) hasButton = hasButton || IsButton(*c);
     if (hasButton && !o.destroyed()) {
         for (Button* b : o.GetComponents<Button>()) {
             if (!Pressable(*b)) continue;

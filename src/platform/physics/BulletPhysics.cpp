@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace tg::bullet {
 
@@ -33,14 +34,22 @@ Pose WorldPose(const GameObject& o) {
     return {p.pos + p.rot * (p.scale * t.localPosition), p.rot * t.localRotation, p.scale * t.localScale};
 }
 
+// Equal bits are equal values for the finite numbers a record keeps (it never keeps a NaN); only
+// a sign of zero needs the comparison proper.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
 bool SameChain(const GameObject& o, const PoseChain& chain) {
     size_t i = 0;
     for (const GameObject* g = &o; g; g = g->parent(), ++i) {
         if (i >= chain.size()) return false;
         const PoseLink& l = chain[i];
         const Transform& t = g->transform();
-        if (!(l.object == g->handle()) || l.pos != t.localPosition || l.rot != t.localRotation || l.scale != t.localScale)
-            return false;
+        if (!(l.object == g->handle())) return false;
+        if (SameBits(l.pos, t.localPosition) && SameBits(l.rot, t.localRotation) && SameBits(l.scale, t.localScale)) continue;
+        if (l.pos != t.localPosition || l.rot != t.localRotation || l.scale != t.localScale) return false;
     }
     return i == chain.size();
 }
@@ -77,6 +86,28 @@ ShapeSig SigOf(const Collider& c, const Vec3& scale) {
         }
     }
     return s;
+}
+
+// SigOf(c, s.scale) == s, without building the signature: the per-step check of every collider.
+bool SameShape(const Collider& c, const ShapeSig& s) {
+    const Collider::Shape kind = c.shape();
+    if (static_cast<int>(kind) != s.shape || c.isTrigger != s.trigger) return false;
+    bool same = SameBits(c.center, s.center);
+    switch (kind) {
+        case Collider::Shape::Box: same = same && SameBits(static_cast<const BoxCollider&>(c).size, s.size); break;
+        case Collider::Shape::Sphere: same = same && SameBits(static_cast<const SphereCollider&>(c).radius, s.radius); break;
+        case Collider::Shape::Capsule: {
+            auto& k = static_cast<const CapsuleCollider&>(c);
+            same = same && SameBits(k.radius, s.radius) && SameBits(k.height, s.height) && k.direction == s.direction;
+            break;
+        }
+        case Collider::Shape::Mesh: {
+            auto& m = static_cast<const MeshCollider&>(c);
+            same = same && SameBits(m.size, s.size) && m.points.size() == s.points;
+            break;
+        }
+    }
+    return same || SigOf(c, s.scale) == s;
 }
 
 std::unique_ptr<btCollisionShape> MakeShape(const Collider& c, const ShapeSig& s) {
@@ -307,6 +338,10 @@ void Impl::CreateWorld() {
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
     broadphase->m_deferedcollide = true;  // one tree-against-tree pass a step instead of a query per moved proxy
+    // A moving proxy's box is stretched ahead of it by half its own size when it is re-inserted,
+    // so a car crossing town re-enters the tree every few steps instead of every step. The boxes
+    // only decide which pairs the narrow phase looks at, never what it finds.
+    broadphase->m_prediction = 0.5f;
     ghostCallback = std::make_unique<btGhostPairCallback>();
     broadphase->getOverlappingPairCache()->setInternalGhostPairCallback(ghostCallback.get());
     filter = std::make_unique<Filter>();
@@ -316,6 +351,7 @@ void Impl::CreateWorld() {
     world->setGravity(gravity);
     // Only moving things need their bounds refreshed each step; static ones are refreshed when moved.
     world->setForceUpdateAllAabbs(false);
+    fixedLeaves = 0;
 }
 
 void Impl::DestroyWorld() {
@@ -362,8 +398,22 @@ void Impl::Step(double dt, std::vector<ContactEvent>& out) {
     SyncVehicles();
     PoseBodiesBeforeStep(static_cast<float>(dt));
     world->stepSimulation(static_cast<btScalar>(dt), 0, static_cast<btScalar>(dt));
+    BalanceStaticTree();
     WriteBackAfterStep();
     CollectContacts(out);
+}
+
+// Bullet moves a proxy that has stood still into its tree of fixed ones one insertion at a time,
+// and its few re-balancing passes a step leave a scene's hundreds of statics in a tree twice as
+// deep as it need be; every moving proxy is walked down it each step. Rebuilt whenever the set
+// has changed and the tree is badly off balance.
+void Impl::BalanceStaticTree() {
+    btDbvt& fixed = broadphase->m_sets[1];
+    if (fixed.m_leaves == fixedLeaves) return;
+    fixedLeaves = fixed.m_leaves;
+    if (fixed.m_leaves < 16) return;
+    const int balanced = static_cast<int>(std::ceil(std::log2(static_cast<double>(fixed.m_leaves))));
+    if (btDbvt::maxdepth(fixed.m_root) > 2 * balanced) fixed.optimizeTopDown();
 }
 
 // ---- mirroring --------------------------------------------------------------------------------------
@@ -529,14 +579,15 @@ void Impl::SyncColliders() {
         const bool recheck = !slot || bodiesChanged || (slot + steps) % kRecheckSteps == 0;
         if (!recheck && colliders[slot].body != 0) {
             // A body's part between checks: only its own shape settings can have changed.
-            ColliderRec& r = colliders[slot];
-            ShapeSig sig = SigOf(*c, r.sig.scale);
-            if (sig == r.sig) continue;
+            if (SameShape(*c, colliders[slot].sig)) continue;
         }
-        if (!recheck && colliders[slot].body == 0 && SameChain(*go, colliders[slot].chain)) {
+        // A static collider's periodic check only asks again which body it belongs to; with the
+        // hierarchy and the bodies as they were at its last look-up, the answer is still none.
+        const bool attachKnown =
+            slot && colliders[slot].attachStructure == structure && colliders[slot].attachBodies == bodyEpoch;
+        if ((!recheck || attachKnown) && colliders[slot].body == 0 && SameChain(*go, colliders[slot].chain)) {
             // A static collider whose hierarchy has not moved: only its shape can have changed.
-            ColliderRec& r = colliders[slot];
-            if (SigOf(*c, r.sig.scale) == r.sig) continue;
+            if (SameShape(*c, colliders[slot].sig)) continue;
         }
         Pose pose = WorldPose(*go);
         ShapeSig sig = SigOf(*c, pose.scale);
@@ -546,7 +597,7 @@ void Impl::SyncColliders() {
             continue;
         }
         BodyRec* body = nullptr;
-        if (recheck && !(slot && colliders[slot].attachStructure == structure && colliders[slot].attachBodies == bodyEpoch)) {
+        if (recheck && !attachKnown) {
             body = BodyOf(c->attachedRigidbody());
             if (slot) {
                 colliders[slot].attachStructure = structure;
@@ -591,6 +642,8 @@ void Impl::SyncColliders() {
             colliders[slot].live = true;
             colliders[slot].trigger = sig.trigger;
             colliders[slot].sig.shape = -1;
+            colliders[slot].attachStructure = structure;  // `body` was just looked up
+            colliders[slot].attachBodies = bodyEpoch;
             c->backendId = slot;
         }
         ColliderRec& r = colliders[slot];

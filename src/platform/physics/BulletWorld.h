@@ -183,6 +183,7 @@ struct Impl {
     void DestroyWorld();
 
     void Step(double dt, std::vector<ContactEvent>& out);
+    void BalanceStaticTree();
 
     // ---- mirroring --------------------------------------------------------------------------
     void SyncBodies();
@@ -234,6 +235,7 @@ struct Impl {
     static constexpr uint64_t kRecheckSteps = 16;
     uint64_t steps = 0;
     uint64_t bodyEpoch = 1;  // changes whenever a body record comes or goes
+    int fixedLeaves = 0;     // proxies in the broadphase's fixed tree when it was last looked at
 };
 
 }  // namespace tg::bullet
