@@ -428,8 +428,11 @@ void App::ApplyInput() {
         vibrationsSeen_ = dev.vibrations;
         for (SDL_GameController* p : Pads()) SDL_GameControllerRumble(p, 0x6000, 0xA000, 250);
     }
-    dev.touchCount = fingersDown_;
-    dev.pointerDown = pointer_.dragging() || fingersDown_ > 0;
+    if (options_.realDevice) {  // a script sets the pointer facts itself (`pointer`, `touches`)
+        dev.touchCount = fingersDown_;
+        // Only a press that drags the view holds it: a finger on a button does not turn the camera.
+        dev.pointerDown = pointer_.dragging();
+    }
     if (dev.screenAwake) SDL_DisableScreenSaver();
     else SDL_EnableScreenSaver();
 }

@@ -69,6 +69,8 @@ class Camera : public Component {
     TG_COMPONENT(Camera)
     static void Describe(ClassBuilder<Camera>& c) {
         c.Field("fieldOfView", &Camera::fieldOfView);
+        c.Field("nearClip", &Camera::nearClip);
+        c.Field("farClip", &Camera::farClip);
         c.Field("depth", &Camera::depth);
         c.Field("orthographic", &Camera::orthographic);
     }
