@@ -351,7 +351,7 @@ void Impl::CreateWorld() {
     world->setGravity(gravity);
     // Only moving things need their bounds refreshed each step; static ones are refreshed when moved.
     world->setForceUpdateAllAabbs(false);
-    fixedLeaves = 0;
+    lastRebuild = 0;
 }
 
 void Impl::DestroyWorld() {
@@ -404,16 +404,76 @@ void Impl::Step(double dt, std::vector<ContactEvent>& out) {
 }
 
 // Bullet moves a proxy that has stood still into its tree of fixed ones one insertion at a time,
-// and its few re-balancing passes a step leave a scene's hundreds of statics in a tree twice as
-// deep as it need be; every moving proxy is walked down it each step. Rebuilt whenever the set
-// has changed and the tree is badly off balance.
+// and its re-balancing passes re-insert leaves from the root, so a scene's statics end up in a
+// deep tree in which the few huge ones (the ground slabs) sit low down: every moving proxy is
+// walked down each of their enlarged ancestors, every step. Once the fixed set has changed (at
+// most every kRebuildSteps steps) the tree is re-shaped over its own nodes: the huge leaves in
+// one subtree under the root, the rest in another, each split at the median of the centres
+// along its longest axis. Only the order in which pairs are found changes, not which.
 void Impl::BalanceStaticTree() {
-    btDbvt& fixed = broadphase->m_sets[1];
-    if (fixed.m_leaves == fixedLeaves) return;
-    fixedLeaves = fixed.m_leaves;
-    if (fixed.m_leaves < 16) return;
-    const int balanced = static_cast<int>(std::ceil(std::log2(static_cast<double>(fixed.m_leaves))));
-    if (btDbvt::maxdepth(fixed.m_root) > 2 * balanced) fixed.optimizeTopDown();
+    constexpr uint64_t kRebuildSteps = 30;
+    if (broadphase->m_fixedleft == 0 || steps < lastRebuild + kRebuildSteps) return;
+    lastRebuild = steps;
+    broadphase->m_fixedleft = 0;  // no more of Bullet's passes over the fixed tree until it changes
+    btDbvt& tree = broadphase->m_sets[1];
+    if (!tree.m_root || tree.m_leaves < 3) return;
+    std::vector<btDbvtNode*> leaves, inner;
+    leaves.reserve(static_cast<size_t>(tree.m_leaves));
+    inner.reserve(static_cast<size_t>(tree.m_leaves));
+    auto collect = [&](auto& self, btDbvtNode* n) -> void {
+        if (n->isleaf()) {
+            leaves.push_back(n);
+            return;
+        }
+        inner.push_back(n);
+        self(self, n->childs[0]);
+        self(self, n->childs[1]);
+    };
+    collect(collect, tree.m_root);
+    if (inner.size() + 1 != leaves.size()) return;  // not a tree this code understands: leave it be
+    const btVector3 whole = tree.m_root->volume.Extents();
+    const btScalar huge = std::max(whole.x(), whole.z()) / 4;
+    auto big = std::partition(leaves.begin(), leaves.end(), [huge](const btDbvtNode* n) {
+        const btVector3 e = n->volume.Extents();
+        return std::max(e.x(), e.z()) > huge;
+    });
+    size_t next = 0;
+    auto build = [&](auto& self, btDbvtNode** first, btDbvtNode** last, btDbvtNode* parent) -> btDbvtNode* {
+        if (last - first == 1) {
+            (*first)->parent = parent;
+            return *first;
+        }
+        btVector3 lo((*first)->volume.Center()), hi(lo);
+        for (btDbvtNode** n = first; n != last; ++n) {
+            lo.setMin((*n)->volume.Center());
+            hi.setMax((*n)->volume.Center());
+        }
+        const int axis = (hi - lo).maxAxis();
+        btDbvtNode** mid = first + (last - first) / 2;
+        std::nth_element(first, mid, last,
+                         [axis](const btDbvtNode* x, const btDbvtNode* y) { return x->volume.Center()[axis] < y->volume.Center()[axis]; });
+        btDbvtNode* node = inner[next++];
+        node->parent = parent;
+        node->childs[0] = self(self, first, mid, node);
+        node->childs[1] = self(self, mid, last, node);
+        Merge(node->childs[0]->volume, node->childs[1]->volume, node->volume);
+        return node;
+    };
+    btDbvtNode** all = leaves.data();
+    btDbvtNode** split = all + (big - leaves.begin());
+    btDbvtNode** end = all + leaves.size();
+    btDbvtNode* root;
+    if (split == all || split == end) {
+        root = build(build, all, end, nullptr);
+    } else {
+        root = inner[next++];
+        root->parent = nullptr;
+        root->childs[0] = build(build, all, split, root);
+        root->childs[1] = build(build, split, end, root);
+        Merge(root->childs[0]->volume, root->childs[1]->volume, root->volume);
+    }
+    tree.m_root = root;
+    tree.m_opath = 0;
 }
 
 // ---- mirroring --------------------------------------------------------------------------------------

@@ -235,7 +235,7 @@ struct Impl {
     static constexpr uint64_t kRecheckSteps = 16;
     uint64_t steps = 0;
     uint64_t bodyEpoch = 1;  // changes whenever a body record comes or goes
-    int fixedLeaves = 0;     // proxies in the broadphase's fixed tree when it was last looked at
+    uint64_t lastRebuild = 0;  // the step the broadphase's fixed tree was last re-shaped
 };
 
 }  // namespace tg::bullet
