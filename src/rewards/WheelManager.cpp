@@ -1,5 +1,6 @@
 #include "rewards/WheelManager.h"
 
+#include "menu/MenuController.h"
 #include "platform/engine/Prefs.h"
 #include "rewards/Shared.h"
 
@@ -99,6 +100,8 @@ void WheelManager::show_popup() {
 void WheelManager::OkWin() {
     SetActive(win, false);
     SetInteractable(spin, true);
+    // The menu's coin counters show the wins once the popup is closed.
+    if (menu::MenuController* mc = menu::MenuController::instance.get()) mc->update_earnings();
 }
 
 void WheelManager::UpdateText() { SetText(text, std::to_string(money)); }
