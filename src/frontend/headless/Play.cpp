@@ -17,6 +17,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <iostream>
 #include <map>
 #include <ostream>
@@ -70,9 +71,15 @@ bool Pressable(const Button& b) {
 bool IsButton(const Component& c) {
     // Keyed by the type's own record: hashing a type_index hashes its whole mangled name.
     thread_local std::unordered_map<const std::type_info*, bool> known;
-    auto [it, fresh] = known.try_emplace(&typeid(c), false);
+    thread_local const std::type_info* lastType = nullptr;
+    thread_local bool lastAnswer = false;
+    const std::type_info* type = &typeid(c);
+    if (type == lastType) return lastAnswer;
+    auto [it, fresh] = known.try_emplace(type, false);
     if (fresh) it->second = dynamic_cast<const Button*>(&c) != nullptr;
-    return it->second;
+    lastType = type;
+    lastAnswer = it->second;
+    return lastAnswer;
 }
 
 // The first pressable button bound to each operation, in scene order, in one walk; inactive
@@ -94,9 +101,32 @@ void CollectBound(GameObject& o, Button* (&found)[std::size(kPressOrder)]) {
     for (auto& child : o.children()) CollectBound(*child, found);
 }
 
-Button* NextButton(World& w) {
+bool HasButton(const GameObject& o) {
+    for (auto& c : o.components())
+        if (IsButton(*c)) return true;
+    for (auto& child : o.children())
+        if (HasButton(*child)) return true;
+    return false;
+}
+
+// The scene's roots with no Button anywhere below them (the city, the traffic: most of the
+// scene). That holds until an object anywhere gains or loses a component or a parent.
+struct ButtonlessRoots {
+    uint64_t epoch = 0;
+    std::vector<HandleId> roots;
+    bool Has(const GameObject& o) const { return std::find(roots.begin(), roots.end(), o.handle()) != roots.end(); }
+};
+
+Button* NextButton(World& w, ButtonlessRoots& bare) {
+    if (bare.epoch != detail::StructureEpoch()) {
+        bare.epoch = detail::StructureEpoch();
+        bare.roots.clear();
+        for (auto& root : w.Roots())
+            if (!HasButton(*root)) bare.roots.push_back(root->handle());
+    }
     Button* found[std::size(kPressOrder)] = {};
-    for (auto& root : w.Roots()) CollectBound(*root, found);
+    for (auto& root : w.Roots())
+        if (!bare.Has(*root)) CollectBound(*root, found);
     for (Button* b : found)
         if (b) return b;
     for (const char* ref : kPressFields) {
@@ -223,6 +253,7 @@ int PlayLevel(const PlayOptions& o, std::ostream& out) {
     const double kScanInterval = 0.2;  // s between looks for the next button and destination
     double lastScan = -kScanInterval;
     Ref<Button> nextButton;
+    ButtonlessRoots bareRoots;
     Ref<GameObject> destination;
     Ref<MinimapRoute> levelRoute;
     uint64_t routeLoads = 0;
@@ -262,7 +293,7 @@ int PlayLevel(const PlayOptions& o, std::ostream& out) {
             const bool scan = host.realNow() - lastScan >= kScanInterval;
             if (scan) {
                 lastScan = host.realNow();
-                nextButton = NextButton(world);
+                nextButton = NextButton(world, bareRoots);
                 GameObject* taxi = FindTaxi(world);
                 // The level builds its route drawer with the scene: look for it once per load.
                 if (routeLoads != world.sceneLoadCount() || !levelRoute) {

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace tg::bullet {
 
@@ -260,6 +261,98 @@ struct Candidates final : btBroadphaseRayCallback {
 
 }  // namespace
 
+// Re-links a Bullet tree's own nodes into a new shape over the same leaves: the huge leaves (a
+// quarter of the whole or more) in one subtree under the root, the rest in another.
+void ReshapeTree(btDbvt& tree) {
+    if (!tree.m_root || tree.m_leaves < 3) return;
+    std::vector<btDbvtNode*> leaves, inner;
+    leaves.reserve(static_cast<size_t>(tree.m_leaves));
+    inner.reserve(static_cast<size_t>(tree.m_leaves));
+    auto collect = [&](auto& self, btDbvtNode* n) -> void {
+        if (n->isleaf()) {
+            leaves.push_back(n);
+            return;
+        }
+        inner.push_back(n);
+        self(self, n->childs[0]);
+        self(self, n->childs[1]);
+    };
+    collect(collect, tree.m_root);
+    if (inner.size() + 1 != leaves.size()) return;  // not a tree this code understands: leave it be
+    const btVector3 whole = tree.m_root->volume.Extents();
+    const btScalar huge = std::max(whole.x(), whole.z()) / 4;
+    auto big = std::partition(leaves.begin(), leaves.end(), [huge](const btDbvtNode* n) {
+        const btVector3 e = n->volume.Extents();
+        return std::max(e.x(), e.z()) > huge;
+    });
+    // Each split is the one, along any axis, that least expects a moving box to meet both halves:
+    // the sum over the halves of their leaf counts times their volumes grown by that box. The
+    // boxes walked against this tree are the moving tree's nodes, groups of cars as often as one.
+    static constexpr btScalar kQuery = 30;  // m
+    auto cost = [](const btDbvtVolume& v) {
+        const btVector3 e = v.Lengths() + btVector3(kQuery, kQuery, kQuery);
+        return e.x() * e.y() * e.z();
+    };
+    std::vector<btScalar> right(leaves.size());
+    size_t next = 0;
+    auto build = [&](auto& self, btDbvtNode** first, btDbvtNode** last, btDbvtNode* parent) -> btDbvtNode* {
+        const size_t n = static_cast<size_t>(last - first);
+        if (n == 1) {
+            (*first)->parent = parent;
+            return *first;
+        }
+        auto byAxis = [first, last](int axis) {
+            std::sort(first, last, [axis](const btDbvtNode* x, const btDbvtNode* y) {
+                return x->volume.Center()[axis] < y->volume.Center()[axis];
+            });
+        };
+        int bestAxis = 0;
+        size_t bestSplit = n / 2;
+        btScalar best = std::numeric_limits<btScalar>::max();
+        for (int axis = 0; axis < 3; ++axis) {
+            byAxis(axis);
+            btDbvtVolume v = first[n - 1]->volume;
+            for (size_t i = n - 1; i > 0; --i) {
+                Merge(v, first[i]->volume, v);
+                right[i] = cost(v) * static_cast<btScalar>(n - i);
+            }
+            v = first[0]->volume;
+            for (size_t i = 1; i < n; ++i) {
+                const btScalar c = cost(v) * static_cast<btScalar>(i) + right[i];
+                if (c < best) {
+                    best = c;
+                    bestAxis = axis;
+                    bestSplit = i;
+                }
+                Merge(v, first[i]->volume, v);
+            }
+        }
+        byAxis(bestAxis);
+        btDbvtNode** mid = first + bestSplit;
+        btDbvtNode* node = inner[next++];
+        node->parent = parent;
+        node->childs[0] = self(self, first, mid, node);
+        node->childs[1] = self(self, mid, last, node);
+        Merge(node->childs[0]->volume, node->childs[1]->volume, node->volume);
+        return node;
+    };
+    btDbvtNode** all = leaves.data();
+    btDbvtNode** split = all + (big - leaves.begin());
+    btDbvtNode** end = all + leaves.size();
+    btDbvtNode* root;
+    if (split == all || split == end) {
+        root = build(build, all, end, nullptr);
+    } else {
+        root = inner[next++];
+        root->parent = nullptr;
+        root->childs[0] = build(build, all, split, root);
+        root->childs[1] = build(build, split, end, root);
+        Merge(root->childs[0]->volume, root->childs[1]->volume, root->volume);
+    }
+    tree.m_root = root;
+    tree.m_opath = 0;
+}
+
 // Closest solid hit along from..to, skipping the parts of body `skipBody` (0: none).
 bool SolidRaycast(btCollisionWorld& world, const btVector3& from, const btVector3& to, int skipBody, SolidHit& out) {
     thread_local std::vector<btCollisionObject*> found;
@@ -407,73 +500,14 @@ void Impl::Step(double dt, std::vector<ContactEvent>& out) {
 // and its re-balancing passes re-insert leaves from the root, so a scene's statics end up in a
 // deep tree in which the few huge ones (the ground slabs) sit low down: every moving proxy is
 // walked down each of their enlarged ancestors, every step. Once the fixed set has changed (at
-// most every kRebuildSteps steps) the tree is re-shaped over its own nodes: the huge leaves in
-// one subtree under the root, the rest in another, each split at the median of the centres
-// along its longest axis. Only the order in which pairs are found changes, not which.
+// most every kRebuildSteps steps) the tree is re-shaped. Only the order in which pairs are
+// found changes, not which.
 void Impl::BalanceStaticTree() {
     constexpr uint64_t kRebuildSteps = 30;
     if (broadphase->m_fixedleft == 0 || steps < lastRebuild + kRebuildSteps) return;
     lastRebuild = steps;
     broadphase->m_fixedleft = 0;  // no more of Bullet's passes over the fixed tree until it changes
-    btDbvt& tree = broadphase->m_sets[1];
-    if (!tree.m_root || tree.m_leaves < 3) return;
-    std::vector<btDbvtNode*> leaves, inner;
-    leaves.reserve(static_cast<size_t>(tree.m_leaves));
-    inner.reserve(static_cast<size_t>(tree.m_leaves));
-    auto collect = [&](auto& self, btDbvtNode* n) -> void {
-        if (n->isleaf()) {
-            leaves.push_back(n);
-            return;
-        }
-        inner.push_back(n);
-        self(self, n->childs[0]);
-        self(self, n->childs[1]);
-    };
-    collect(collect, tree.m_root);
-    if (inner.size() + 1 != leaves.size()) return;  // not a tree this code understands: leave it be
-    const btVector3 whole = tree.m_root->volume.Extents();
-    const btScalar huge = std::max(whole.x(), whole.z()) / 4;
-    auto big = std::partition(leaves.begin(), leaves.end(), [huge](const btDbvtNode* n) {
-        const btVector3 e = n->volume.Extents();
-        return std::max(e.x(), e.z()) > huge;
-    });
-    size_t next = 0;
-    auto build = [&](auto& self, btDbvtNode** first, btDbvtNode** last, btDbvtNode* parent) -> btDbvtNode* {
-        if (last - first == 1) {
-            (*first)->parent = parent;
-            return *first;
-        }
-        btVector3 lo((*first)->volume.Center()), hi(lo);
-        for (btDbvtNode** n = first; n != last; ++n) {
-            lo.setMin((*n)->volume.Center());
-            hi.setMax((*n)->volume.Center());
-        }
-        const int axis = (hi - lo).maxAxis();
-        btDbvtNode** mid = first + (last - first) / 2;
-        std::nth_element(first, mid, last,
-                         [axis](const btDbvtNode* x, const btDbvtNode* y) { return x->volume.Center()[axis] < y->volume.Center()[axis]; });
-        btDbvtNode* node = inner[next++];
-        node->parent = parent;
-        node->childs[0] = self(self, first, mid, node);
-        node->childs[1] = self(self, mid, last, node);
-        Merge(node->childs[0]->volume, node->childs[1]->volume, node->volume);
-        return node;
-    };
-    btDbvtNode** all = leaves.data();
-    btDbvtNode** split = all + (big - leaves.begin());
-    btDbvtNode** end = all + leaves.size();
-    btDbvtNode* root;
-    if (split == all || split == end) {
-        root = build(build, all, end, nullptr);
-    } else {
-        root = inner[next++];
-        root->parent = nullptr;
-        root->childs[0] = build(build, all, split, root);
-        root->childs[1] = build(build, split, end, root);
-        Merge(root->childs[0]->volume, root->childs[1]->volume, root->volume);
-    }
-    tree.m_root = root;
-    tree.m_opath = 0;
+    ReshapeTree(broadphase->m_sets[1]);
 }
 
 // ---- mirroring --------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "platform/physics/BulletPhysics.h"
 
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 
 #include <cstdint>
@@ -147,6 +148,10 @@ struct SolidHit {
 };
 // Closest solid (non-trigger) hit along from..to, skipping the parts of body `skipBody` (0: none).
 bool SolidRaycast(btCollisionWorld& world, const btVector3& from, const btVector3& to, int skipBody, SolidHit& out);
+
+// Re-links a broadphase tree's own nodes into a shape that is cheap to walk: the leaves whose
+// boxes are huge next to the whole tree apart from the rest, each part split at its median.
+void ReshapeTree(btDbvt& tree);
 
 class Raycaster final : public btVehicleRaycaster {
    public:
