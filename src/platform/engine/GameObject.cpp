@@ -210,7 +210,7 @@ Transform& Component::transform() const { return object_->transform(); }
 const std::string& Component::name() const { return object_->name; }
 const std::string& Component::tag() const { return object_->tag; }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && object_ && object_->activeInHierarchy() && !destroyed_; }
+bool Component::isActiveAndEnabled() const { return Internal::ActiveAndEnabled(*this); }
 
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;

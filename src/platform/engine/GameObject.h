@@ -188,4 +188,11 @@ class GameObject final : public EngineObject {
     bool built_ = false;  // lifecycle runs once the build that created it has finished
 };
 
+// Engine bookkeeping: what the physics backend asks of every collider every step, inline.
+struct Component::Internal {
+    static bool ActiveAndEnabled(const Component& c) {
+        return c.enabled_ && c.object_ && c.object_->activeInHierarchy() && !c.destroyed_;
+    }
+};
+
 }  // namespace tg

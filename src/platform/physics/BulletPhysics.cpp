@@ -153,9 +153,16 @@ btTransform ColliderFrame(const Pose& p, const Vec3& center) {
 bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 bool Finite(const btTransform& t) {
     const btVector3& o = t.getOrigin();
+    if (!std::isfinite(o.x()) || !std::isfinite(o.y()) || !std::isfinite(o.z())) return false;
+    // A basis of moderate finite numbers always has a finite rotation (the square root Bullet
+    // takes is of at least 1): only other bases need the rotation worked out.
+    const btMatrix3x3& m = t.getBasis();
+    bool moderate = true;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) moderate = moderate && std::fabs(m[r][c]) < btScalar(1e6);
+    if (moderate) return true;
     btQuaternion q = t.getRotation();
-    return std::isfinite(o.x()) && std::isfinite(o.y()) && std::isfinite(o.z()) && std::isfinite(q.x()) && std::isfinite(q.y()) &&
-           std::isfinite(q.z()) && std::isfinite(q.w());
+    return std::isfinite(q.x()) && std::isfinite(q.y()) && std::isfinite(q.z()) && std::isfinite(q.w());
 }
 bool Finite(const ShapeSig& s) {
     return Finite(s.size) && Finite(s.center) && Finite(s.scale) && std::isfinite(s.radius) && std::isfinite(s.height);
@@ -460,6 +467,7 @@ void Impl::DestroyWorld() {
     bodies.emplace_back();
     colliders.clear();
     colliders.emplace_back();
+    liveColliders = seenColliders = 0;
     freeBodies.clear();
     freeColliders.clear();
     graveyard.clear();
@@ -635,6 +643,8 @@ void Impl::RemoveCollider(uint32_t slot) {
     if (c.shape) graveyard.push_back(std::move(c.shape));
     c.object.reset();
     c.live = false;
+    --liveColliders;
+    if (c.seenStep == steps) --seenColliders;
     if (Collider* col = c.ref.get(); col && col->backendId == slot) col->backendId = 0;
     c.ref.reset();
     freeColliders.push_back(slot);
@@ -649,14 +659,25 @@ void Impl::SyncColliders() {
     if (bodiesChanged) lastRigidbodies = rbs;
     const std::vector<Collider*>& all = physics_registry::Colliders();
     const size_t count = all.size();
+    seenColliders = 0;
     const uint64_t structure = detail::StructureEpoch();
     for (size_t at = 0; at < count; ++at) {
         // The colliders and their objects lie all over the heap: ask for the ones a few places
         // ahead before they are needed (the collider first, its object once that has arrived).
-        if (at + 16 < count) __builtin_prefetch(all[at + 16]);
+        // Both span a few cache lines: the fields read here are not all in the first.
+        if (at + 16 < count) {
+            const char* far = reinterpret_cast<const char*>(all[at + 16]);
+            __builtin_prefetch(far);
+            __builtin_prefetch(far + 64);
+            __builtin_prefetch(far + 128);
+        }
         if (at + 8 < count) {
             const Collider* ahead = all[at + 8];
-            __builtin_prefetch(ahead->gameObject());
+            const char* object = reinterpret_cast<const char*>(ahead->gameObject());
+            __builtin_prefetch(object);
+            __builtin_prefetch(object + 64);
+            __builtin_prefetch(object + 128);
+            __builtin_prefetch(object + 192);
             if (ahead->backendId < colliders.size()) __builtin_prefetch(&colliders[ahead->backendId]);
         }
         Collider* c = all[at];
@@ -665,8 +686,11 @@ void Impl::SyncColliders() {
         uint32_t slot = c->backendId;
         // The record's own handle names the collider: no lookup in the handle table needed.
         if (slot >= colliders.size() || !colliders[slot].live || !(colliders[slot].ref.id() == c->handle())) slot = 0;
-        if (slot) colliders[slot].seenStep = steps;
-        if (!c->isActiveAndEnabled()) {
+        if (slot) {
+            colliders[slot].seenStep = steps;
+            ++seenColliders;
+        }
+        if (!Component::Internal::ActiveAndEnabled(*c)) {
             if (slot) RemoveCollider(slot);
             continue;
         }
@@ -734,6 +758,9 @@ void Impl::SyncColliders() {
             colliders[slot] = ColliderRec{};
             colliders[slot].ref = Ref<Collider>(c);
             colliders[slot].live = true;
+            colliders[slot].seenStep = steps;
+            ++liveColliders;
+            ++seenColliders;
             colliders[slot].trigger = sig.trigger;
             colliders[slot].sig.shape = -1;
             colliders[slot].attachStructure = structure;  // `body` was just looked up
@@ -797,7 +824,8 @@ void Impl::SyncColliders() {
 
 void Impl::SweepDeadColliders() {
     // Colliders deleted since the last step left the registry; their records still hold Bullet objects.
-    // One met in this step's collider pass is alive.
+    // One met in this step's collider pass is alive, and when the pass met them all there is none.
+    if (seenColliders == liveColliders) return;
     for (uint32_t i = 1; i < colliders.size(); ++i)
         if (colliders[i].live && colliders[i].seenStep != steps && !colliders[i].ref) RemoveCollider(i);
 }

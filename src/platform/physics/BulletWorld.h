@@ -241,6 +241,8 @@ struct Impl {
     uint64_t steps = 0;
     uint64_t bodyEpoch = 1;  // changes whenever a body record comes or goes
     uint64_t lastRebuild = 0;  // the step the broadphase's fixed tree was last re-shaped
+    size_t liveColliders = 0;  // live collider records
+    size_t seenColliders = 0;  // of them, met by this step's collider pass
 };
 
 }  // namespace tg::bullet
