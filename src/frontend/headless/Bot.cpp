@@ -22,8 +22,15 @@ Vec3 Ground(Vec3 v) {
     return v;
 }
 
-// The tags of things the bot must not drive into.
-bool IsObstacleTag(const std::string& tag) { return tag == "trafic" || tag == "public" || tag == "Human"; }
+// The tags of things the bot must not drive into. Looked at for every collider every frame: the
+// length rules out nearly all of them (mostly "Untagged") before any characters are compared.
+bool IsObstacleTag(const std::string& tag) {
+    switch (tag.size()) {
+        case 5: return tag == "Human";
+        case 6: return tag == "trafic" || tag == "public";
+        default: return false;
+    }
+}
 
 BoxCollider* ZoneBox(GameObject* target) {
     if (!target) return nullptr;

@@ -5,11 +5,14 @@
 #include "platform/packages/Minimap.h"
 
 #include <cmath>
+#include <string_view>
 
 namespace tg::sim {
 namespace {
 
 float Flat(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+constexpr std::string_view kParkTag = "park_collider";
 
 }  // namespace
 
@@ -70,7 +73,7 @@ GameObject* CurrentDestination(World& world, const MinimapRoute* r, const Vec3& 
     // Scene order, skipping inactive subtrees whole (nothing under them is active).
     auto visit = [&](auto& self, GameObject& o) -> void {
         if (!o.activeInHierarchy()) return;
-        if (!o.destroyed() && o.tag == "park_collider") {
+        if (!o.destroyed() && o.tag.size() == kParkTag.size() && o.tag == kParkTag) {
             for (Collider* c : o.GetComponents<Collider>()) {
                 if (!c->isTrigger || !c->enabled()) continue;
                 float d = Flat(o.transform().position(), near);
