@@ -9,6 +9,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 namespace tg {
@@ -44,6 +45,30 @@ constexpr uint8_t FrameHooksOf() {
 // Per dynamic type; a type never noted has every hook.
 void NoteFrameHooks(const std::type_info& type, uint8_t hooks);
 uint8_t FrameHooks(const std::type_info& type);
+
+// dynamic_cast<T*>(c), the answer found once for each dynamic type: a cast to a class compares
+// type names, and the scene walks behind the component look-ups make thousands of them a frame.
+// Whether a component is a T is a property of its type alone.
+template <class T>
+T* CastTo(Component* c) {
+    if constexpr (std::is_same_v<T, Component>) {
+        return c;
+    } else if constexpr (requires(Component* p) { static_cast<T*>(p); }) {
+        thread_local const std::type_info* lastType = nullptr;
+        thread_local bool lastAnswer = false;
+        thread_local std::unordered_map<const std::type_info*, bool> known;
+        const std::type_info* type = &typeid(*c);
+        if (type != lastType) {
+            auto [it, fresh] = known.try_emplace(type, false);
+            if (fresh) it->second = dynamic_cast<T*>(c) != nullptr;
+            lastType = type;
+            lastAnswer = it->second;
+        }
+        return lastAnswer ? static_cast<T*>(c) : nullptr;
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
 
 // Changes whenever an object anywhere gets a new parent or gains or loses a component: what a
 // component found above or below itself (a collider's Rigidbody) is the same while this is.
@@ -127,14 +152,13 @@ class GameObject final : public EngineObject {
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+            if (auto* t = detail::CastTo<T>(c.get()); t && !c->destroyed_) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+        AppendComponents(out);
         return out;
     }
     template <class T>
@@ -168,9 +192,14 @@ class GameObject final : public EngineObject {
     friend class World;
     friend class Component;
     template <class T>
+    void AppendComponents(std::vector<T*>& out) const {
+        for (auto& c : components_)
+            if (auto* t = detail::CastTo<T>(c.get()); t && !c->destroyed_) out.push_back(t);
+    }
+    template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) {
         if (!includeInactive && !activeInHierarchy_) return;
-        for (auto* t : GetComponents<T>()) out.push_back(t);
+        AppendComponents(out);
         for (auto& ch : children_) ch->CollectInChildren<T>(out, includeInactive);
     }
     void Attach(std::unique_ptr<Component> c);
