@@ -2,7 +2,9 @@
 
 #include "platform/engine/World.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace tg {
 namespace {
@@ -81,10 +83,28 @@ float SkinnedMeshRenderer::GetBlendShapeWeight(int index) const {
     return index >= 0 && static_cast<size_t>(index) < blendShapeWeights.size() ? blendShapeWeights[static_cast<size_t>(index)] : 0.0f;
 }
 
+namespace {
+// Active and enabled cameras of every world, in the order they became so. Handles, so a camera
+// freed without its disable call reads as empty instead of dangling.
+std::vector<Ref<Camera>>& LiveCameras() {
+    static std::vector<Ref<Camera>> cameras;
+    return cameras;
+}
+}  // namespace
+
+void Camera::OnEnable() { LiveCameras().emplace_back(this); }
+
+void Camera::OnDisable() {
+    auto& live = LiveCameras();
+    live.erase(std::remove_if(live.begin(), live.end(), [this](const Ref<Camera>& c) { return !c.get() || c.get() == this; }),
+               live.end());
+}
+
 Camera* MainCamera(const World& w) {
     Camera* best = nullptr;
-    for (Camera* c : w.FindObjectsOfType<Camera>()) {
-        if (!c->isActiveAndEnabled() || c->minimap) continue;
+    for (const Ref<Camera>& r : LiveCameras()) {
+        Camera* c = r.get();
+        if (!c || c->minimap || &c->gameObject()->world() != &w || !c->isActiveAndEnabled()) continue;
         if (!best || c->depth > best->depth) best = c;
     }
     return best;

@@ -81,12 +81,16 @@ class Camera : public Component {
     bool orthographic = false;
     float orthographicSize = 50.0f;
     bool minimap = false;  // drawn into the minimap instead of the main view
+
+    // OnEnable / OnDisable: each time it becomes active and enabled, or stops being so; the live
+    // cameras are kept in a list so that finding the main one does not walk the scene.
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 class World;
 // The camera that draws the main view: the active, enabled, non-minimap camera of the highest
-// depth (the first found on a tie), or null. The desktop renderer and the camera-facing behaviours
-// agree through this.
+// depth (the one enabled first on a tie), or null. The camera-facing behaviours ask every frame.
 Camera* MainCamera(const World& w);
 
 class Light : public Component {
