@@ -37,10 +37,10 @@ using namespace tg::menu;
 // 1. Helpers
 // =============================================================================================
 
-constexpr Color kPanelColor{0.07f, 0.09f, 0.14f, 0.96f};
+constexpr Color kPanelColor = ui::kMenuPanel;
 constexpr Color kBackColor{0.55f, 0.58f, 0.65f, 1};
-constexpr Color kGreen{0.2f, 0.7f, 0.3f, 1};
-constexpr Color kVideo{0.85f, 0.35f, 0.75f, 1};
+using ui::kGreen;
+using ui::kVideo;
 
 void Bind(Button* b, Component* target, const std::string& op, Arg arg = Arg::None()) {
     b->onClick.push_back({target, op, std::move(arg), false});

@@ -36,10 +36,10 @@ using namespace tg::rewards;
 // 1. Helpers
 // =============================================================================================
 
-constexpr Color kPanelColor{0.07f, 0.09f, 0.14f, 0.97f};
-constexpr Color kGold{1, 0.8f, 0.1f, 1};
-constexpr Color kGreen{0.2f, 0.7f, 0.3f, 1};
-constexpr Color kVideo{0.85f, 0.35f, 0.75f, 1};
+constexpr Color kPanelColor = ui::kMenuPanel;
+using ui::kGold;
+using ui::kGreen;
+using ui::kVideo;
 constexpr Color kClose{0.8f, 0.25f, 0.2f, 1};
 constexpr Color kWheel{0.85f, 0.45f, 0.1f, 1};
 constexpr Color kPointer{0.95f, 0.2f, 0.2f, 1};

@@ -8,6 +8,12 @@
 
 namespace tg::scenes::ui {
 
+// The menu screens' shared colours.
+inline constexpr Color kMenuPanel{0.07f, 0.09f, 0.14f, 0.96f};
+inline constexpr Color kGreen{0.2f, 0.7f, 0.3f, 1};     // play, confirm
+inline constexpr Color kVideo{0.85f, 0.35f, 0.75f, 1};  // offers paid with a rewarded video
+inline constexpr Color kGold{1, 0.8f, 0.1f, 1};
+
 // A canvas root object.
 GameObject* Canvas(World& w, const std::string& name, int sortingOrder = 0);
 // An object with a rect and a background image (alpha 0 for an invisible container).
