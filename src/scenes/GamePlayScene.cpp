@@ -41,6 +41,7 @@
 #include "scenes/ExtrasBuild.h"
 #include "scenes/GamePlayTraffic.h"
 #include "scenes/GamePlayRewards.h"
+#include "scenes/MeshBuild.h"
 #include "state/Loading.h"
 
 #include <cmath>
@@ -108,23 +109,8 @@ GameObject* At(World& w, const std::string& name, GameObject* parent, const Vec3
     return o;
 }
 
-MeshRenderer* Mesh(GameObject* o, const char* mesh, const Vec3& size, const Color& color, bool emissive = false) {
-    auto* m = o->AddComponent<MeshRenderer>();
-    m->mesh = mesh;
-    m->size = size;
-    m->color = color;
-    m->emissive = emissive;
-    return m;
-}
 
 // A child that only draws: a mesh at a local offset.
-GameObject* Part(World& w, const std::string& name, GameObject* parent, const char* mesh, const Vec3& localPos,
-                 const Vec3& size, const Color& color, bool emissive = false) {
-    GameObject* o = Obj(w, name, parent);
-    o->transform().localPosition = localPos;
-    Mesh(o, mesh, size, color, emissive);
-    return o;
-}
 
 BoxCollider* Box(GameObject* o, const Vec3& size, const Vec3& center = Vec3(0), bool trigger = false) {
     auto* b = o->AddComponent<BoxCollider>();

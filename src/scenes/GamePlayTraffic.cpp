@@ -10,6 +10,7 @@
 #include "presentation/ParticleAlphaControl.h"
 #include "presentation/rotatewheel.h"
 #include "scenes/Content.h"
+#include "scenes/MeshBuild.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,16 +39,6 @@ int TrafficCarsOnPath(float pathLength) { return std::max(3, static_cast<int>(st
 
 Color Rgb(float r, float g, float b) { return Color{r, g, b, 1.0f}; }
 
-GameObject* Part(World& w, const std::string& name, GameObject* parent, const char* mesh, const Vec3& localPos,
-                 const Vec3& size, const Color& color) {
-    GameObject* o = w.CreateObject(name, parent);
-    o->transform().localPosition = localPos;
-    auto* m = o->AddComponent<MeshRenderer>();
-    m->mesh = mesh;
-    m->size = size;
-    m->color = color;
-    return o;
-}
 
 // A trigger child ahead of a mover that holds it while something is in front; its bottom stays
 // clear of the road and the kerb so it meets no ground.

@@ -23,6 +23,7 @@
 #include "scenes/ExtrasBuild.h"
 #include "scenes/GamePlayScene.h"
 #include "scenes/UiBuild.h"
+#include "scenes/MeshBuild.h"
 #include "state/Loading.h"
 
 #include <fmt/format.h>
@@ -80,22 +81,7 @@ GameObject* Popup(World& w, GameObject* parent, const std::string& name, const s
 
 Color Rgb(const glm::vec3& c) { return Color{c.r, c.g, c.b, 1}; }
 
-MeshRenderer* Mesh(GameObject* o, const char* mesh, const Vec3& size, const Color& color, bool emissive = false) {
-    auto* m = o->AddComponent<MeshRenderer>();
-    m->mesh = mesh;
-    m->size = size;
-    m->color = color;
-    m->emissive = emissive;
-    return m;
-}
 
-GameObject* Part(World& w, const std::string& name, GameObject* parent, const char* mesh, const Vec3& pos, const Vec3& size,
-                 const Color& color, bool emissive = false) {
-    GameObject* o = w.CreateObject(name, parent);
-    o->transform().localPosition = pos;
-    Mesh(o, mesh, size, color, emissive);
-    return o;
-}
 
 // =============================================================================================
 // 2. Showroom resources

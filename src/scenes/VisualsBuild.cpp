@@ -26,6 +26,7 @@
 #include "presentation/Test.h"
 #include "scenes/ExtrasBuild.h"
 #include "scenes/UiBuild.h"
+#include "scenes/MeshBuild.h"
 
 #include <cmath>
 #include <string>
@@ -36,17 +37,6 @@ namespace {
 
 using namespace presentation;
 
-GameObject* Part(World& w, const std::string& name, GameObject* parent, const char* mesh, const Vec3& pos, const Vec3& size,
-                 const Color& color, bool emissive = false) {
-    GameObject* o = w.CreateObject(name, parent);
-    o->transform().localPosition = pos;
-    auto* m = o->AddComponent<MeshRenderer>();
-    m->mesh = mesh;
-    m->size = size;
-    m->color = color;
-    m->emissive = emissive;
-    return o;
-}
 
 // Where it is missing the scene is left as it is, with one line saying what was not fitted.
 GameObject* Need(World& w, const char* path, const char* what) {

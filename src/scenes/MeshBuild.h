@@ -1,0 +1,30 @@
+// Small helpers for building the scenes' 3D parts out of the renderer's primitive meshes.
+#pragma once
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Render.h"
+#include "platform/engine/World.h"
+
+#include <string>
+
+namespace tg::scenes {
+
+// Adds a primitive mesh ("cube", "sphere", ...) of `size` metres to `o`.
+inline MeshRenderer* Mesh(GameObject* o, const char* mesh, const Vec3& size, const Color& color, bool emissive = false) {
+    auto* m = o->AddComponent<MeshRenderer>();
+    m->mesh = mesh;
+    m->size = size;
+    m->color = color;
+    m->emissive = emissive;
+    return m;
+}
+
+// A new child of `parent` at `localPos` drawn as one primitive mesh.
+inline GameObject* Part(World& w, const std::string& name, GameObject* parent, const char* mesh, const Vec3& localPos, const Vec3& size,
+                        const Color& color, bool emissive = false) {
+    GameObject* o = w.CreateObject(name, parent);
+    o->transform().localPosition = localPos;
+    Mesh(o, mesh, size, color, emissive);
+    return o;
+}
+
+}  // namespace tg::scenes
