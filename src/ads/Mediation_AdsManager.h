@@ -104,6 +104,11 @@ class Mediation_AdsManager : public Component {
     bool Gate() const;
 };
 
+// Runs one operation of the live facade; nothing when there is none (a scene started on its own).
+inline void Ad(void (Mediation_AdsManager::*op)()) {
+    if (Mediation_AdsManager* m = Mediation_AdsManager::Instance.get()) (m->*op)();
+}
+
 }  // namespace tg::ads
 
 using tg::ads::Mediation_AdsManager;

@@ -126,9 +126,7 @@ void GameController::Describe(ClassBuilder<GameController>& c) {
 
 namespace {
 
-void Ad(void (ads::Mediation_AdsManager::*op)()) {
-    if (ads::Mediation_AdsManager* m = ads::Mediation_AdsManager::Instance.get()) (m->*op)();
-}
+using ads::Ad;
 
 void LogEvent(const std::string& name) {
     if (ads::All_AdsManager* a = ads::All_AdsManager::Instance.get()) a->LogEvent(name);

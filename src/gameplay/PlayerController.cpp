@@ -40,9 +40,7 @@ void Freeze(GameObject* car, bool on) {
     if (!car) return;
     if (Rigidbody* rb = car->GetComponent<Rigidbody>()) rb->isKinematic = on;
 }
-void Ad(void (ads::Mediation_AdsManager::*op)()) {
-    if (ads::Mediation_AdsManager* m = ads::Mediation_AdsManager::Instance.get()) (m->*op)();
-}
+using ads::Ad;
 void SetActive(GameObject* o, bool on) {
     if (o) o->SetActive(on);
 }

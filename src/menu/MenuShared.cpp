@@ -8,10 +8,6 @@
 
 namespace tg::menu {
 
-void Ad(void (ads::Mediation_AdsManager::*op)()) {
-    if (auto* a = ads::Mediation_AdsManager::Instance.get()) (a->*op)();
-}
-
 void LogEvent(const std::string& name) {
     if (auto* m = ads::All_AdsManager::Instance.get()) m->LogEvent(name);
 }

@@ -1,6 +1,7 @@
 // Small helpers of the menu's components: activation through references that may be empty, the ad
 // facade and analytics calls, the shared reward message, counted navigation.
 #pragma once
+#include "ads/Mediation_AdsManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/RefHelpers.h"
 #include "platform/engine/UI.h"
@@ -8,9 +9,6 @@
 #include <functional>
 #include <string>
 
-namespace tg::ads {
-class Mediation_AdsManager;
-}
 
 namespace tg::menu {
 
@@ -19,8 +17,7 @@ using ::tg::SetInteractable;
 using ::tg::SetText;
 using ::tg::ShowButton;
 
-// An operation of the live ad facade; nothing when there is none.
-void Ad(void (ads::Mediation_AdsManager::*op)());
+using ::tg::ads::Ad;  // an operation of the live ad facade; nothing when there is none
 // A parameterless analytics event through the analytics manager; nothing without one.
 void LogEvent(const std::string& name);
 // Asks the facade for a rewarded video; `reward` runs at most once, only when the video pays.

@@ -10,10 +10,6 @@ namespace tg::rewards {
 
 bool Online() { return Device::internetReachability() != NetworkReachability::NotReachable; }
 
-void Ad(void (ads::Mediation_AdsManager::*op)()) {
-    if (ads::Mediation_AdsManager* m = ads::Mediation_AdsManager::Instance.get()) (m->*op)();
-}
-
 std::string RoundHalfEven(float value) {
     // llrint rounds in the default mode, to nearest with halves to even; the game never changes it.
     return std::to_string(std::llrint(static_cast<double>(value)));

@@ -1,6 +1,7 @@
 // Small helpers shared by this folder's components: activation through references that may be
 // empty, the ad facade and analytics calls, the reward message panel, number formatting.
 #pragma once
+#include "ads/Mediation_AdsManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/RefHelpers.h"
 #include "platform/engine/UI.h"
@@ -9,9 +10,6 @@
 #include <string_view>
 #include <vector>
 
-namespace tg::ads {
-class Mediation_AdsManager;
-}
 
 namespace tg::rewards {
 
@@ -22,8 +20,7 @@ using ::tg::ShowButton;
 
 // The device reaches a network (carrier or local).
 bool Online();
-// An operation of the live ad facade; nothing when there is none.
-void Ad(void (ads::Mediation_AdsManager::*op)());
+using ::tg::ads::Ad;  // an operation of the live ad facade; nothing when there is none
 // `value` rounded to the nearest whole number, halves to the even neighbour ("2.5" shows "2").
 std::string RoundHalfEven(float value);
 // The element `index` of a table indexed by a stored value; 0 and one log line naming the key
