@@ -103,6 +103,24 @@ Expected LevelLayout() {
 
 Rect Inset(const Rect& r, float by) { return {r.x + by, r.y + by, r.w - 2 * by, r.h - 2 * by}; }
 
+// Runs the desktop game on `script` with `options`, under Xvfb when there is one; its exit code,
+// and everything it printed for the failure message.
+struct GameRun {
+    int rc;
+    std::string command, output;
+};
+GameRun RunGame(const std::string& options, const std::filesystem::path& script, const std::filesystem::path& dir) {
+    const std::string game = std::string(TG_DESKTOP_BINARY) + " " + options + " --script " + script.string() + " > " +
+                             (dir / "out.txt").string() + " 2>&1";
+    const bool xvfb = std::system("command -v xvfb-run > /dev/null 2>&1") == 0;
+    GameRun run;
+    run.command = xvfb ? "xvfb-run -a -s '-screen 0 1280x800x24' " + game : "SDL_VIDEODRIVER=offscreen " + game;
+    run.rc = std::system(run.command.c_str());
+    std::ifstream outFile(dir / "out.txt");
+    run.output.assign(std::istreambuf_iterator<char>(outFile), {});
+    return run;
+}
+
 TEST(DesktopSmoke, CareerLevelInstructionsThenDriving) {
     if (!std::getenv("TG_DESKTOP_SMOKE")) GTEST_SKIP() << "runs as the desktop/smoke CTest test";
     const Expected e = LevelLayout();
@@ -123,14 +141,8 @@ TEST(DesktopSmoke, CareerLevelInstructionsThenDriving) {
                              "expect visible GameController.gamePlayUI true\n"
                              "expect field /Players/Taxi_0.speedKmh > 5\n"
                              "screenshot " << (dir / "driving.png").string() << "\n";
-    std::string game = std::string(TG_DESKTOP_BINARY) + " --level career:3 --auto-accelerate --no-vsync --mute --size 1280x720 --script " +
-                       script.string() + " > " + (dir / "out.txt").string() + " 2>&1";
-    const bool xvfb = std::system("command -v xvfb-run > /dev/null 2>&1") == 0;
-    std::string cmd = xvfb ? "xvfb-run -a -s '-screen 0 1280x800x24' " + game : "SDL_VIDEODRIVER=offscreen " + game;
-    int rc = std::system(cmd.c_str());
-    std::ifstream outFile(dir / "out.txt");
-    std::string out((std::istreambuf_iterator<char>(outFile)), {});
-    ASSERT_EQ(rc, 0) << cmd << "\n" << out;
+    const GameRun run = RunGame("--level career:3 --auto-accelerate --no-vsync --mute --size 1280x720", script, dir);
+    ASSERT_EQ(run.rc, 0) << run.command << "\n" << run.output;
 
     Picture instr, drive;
     ASSERT_TRUE(instr.Load(dir / "instructions.png"));
@@ -185,14 +197,8 @@ TEST(DesktopSmoke, FromLaunchThroughTheMenusIntoALevel) {
                              "expect prefs Mode == 2\n"
                              "expect visible GameController.InstrcutionPanel true\n"
                              "screenshot " << (dir / "level.png").string() << "\n";
-    std::string game = std::string(TG_DESKTOP_BINARY) + " --no-vsync --mute --size 1280x720 --script " + script.string() + " > " +
-                       (dir / "out.txt").string() + " 2>&1";
-    const bool xvfb = std::system("command -v xvfb-run > /dev/null 2>&1") == 0;
-    std::string cmd = xvfb ? "xvfb-run -a -s '-screen 0 1280x800x24' " + game : "SDL_VIDEODRIVER=offscreen " + game;
-    int rc = std::system(cmd.c_str());
-    std::ifstream outFile(dir / "out.txt");
-    std::string out((std::istreambuf_iterator<char>(outFile)), {});
-    ASSERT_EQ(rc, 0) << cmd << "\n" << out;
+    const GameRun run = RunGame("--no-vsync --mute --size 1280x720", script, dir);
+    ASSERT_EQ(run.rc, 0) << run.command << "\n" << run.output;
     Picture menu, level;
     ASSERT_TRUE(menu.Load(dir / "menu.png"));
     ASSERT_TRUE(level.Load(dir / "level.png"));

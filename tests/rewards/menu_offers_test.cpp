@@ -13,6 +13,7 @@
 #include "platform/engine/World.h"
 #include "platform/packages/PickerWheel.h"
 #include "platform/packages/TimedRewards.h"
+#include "Fixture.h"
 #include "rewards/Demo.h"
 #include "rewards/SlideSpinManager.h"
 #include "rewards/SpinWheel.h"
@@ -29,28 +30,13 @@
 namespace tg::rewards {
 namespace {
 
-constexpr double kDt = 1.0 / 60.0;
-
 bool Logged(const std::string& part) {
     for (const LogLine& l : log::Lines())
         if (l.text.find(part) != std::string::npos) return true;
     return false;
 }
 
-class OffersTest : public ::testing::Test {
-   protected:
-    void SetUp() override {
-        log::SetEcho(false);
-        log::Clear();
-        Prefs::DeleteAll();
-        Random::Seed(1);
-    }
-    void TearDown() override { Prefs::DeleteAll(); }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) w.Frame(kDt);
-    }
-    World w;
-};
+using OffersTest = WorldTest;
 
 // ---- the free wheel's motion model --------------------------------------------------------------
 

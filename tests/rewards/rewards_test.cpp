@@ -5,6 +5,7 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/UI.h"
 #include "platform/engine/World.h"
+#include "Fixture.h"
 #include "rewards/LevelCompleteReward.h"
 #include "rewards/PanelFadeinOut.h"
 #include "rewards/Shared.h"
@@ -19,19 +20,9 @@
 namespace tg::rewards {
 namespace {
 
-constexpr double kDt = 1.0 / 60.0;
-
-class RewardsTest : public ::testing::Test {
+class RewardsTest : public WorldTest {
    protected:
-    void SetUp() override {
-        log::SetEcho(false);
-        log::Clear();
-        Prefs::DeleteAll();
-        Random::Seed(1);
-    }
-    void TearDown() override { Prefs::DeleteAll(); }
     Text* NewText(const std::string& name) { return w.CreateObject(name)->AddComponent<Text>(); }
-    World w;
 };
 
 TEST(RoundHalfEven, ShowsWholeSecondsWithHalvesToEven) {
