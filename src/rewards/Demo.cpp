@@ -36,6 +36,8 @@ void Demo::Rewarded_SpinWheel() {
         log::Error("{}: no picker wheel to spin", gameObject()->name);
         return;
     }
+    // The wheel turns in its frame updates, which a hidden panel does not get: a paid spin shows it.
+    for (GameObject* o = w->gameObject(); o && !o->activeInHierarchy(); o = o->parent()) o->SetActive(true);
     SetButtons(false);
     w->SetSpinEndHandler(this, [this](const WheelPiece& piece) { OnSpinEnd(piece); });
     w->Spin();

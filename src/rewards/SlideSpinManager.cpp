@@ -33,6 +33,8 @@ void SlideSpinManager::startSpin() {
 }
 
 void SlideSpinManager::Rewarded_Lottery() {
+    // The slides are a routine, which cannot run on a hidden panel: a paid run shows it.
+    for (GameObject* o = gameObject(); o && !o->activeInHierarchy(); o = o->parent()) o->SetActive(true);
     menu::SetInteractable(start, false);
     menu::SetInteractable(_cross, false);
     tempNo = Random::Range(kMinSlides, kMaxSlides + 1);

@@ -1,10 +1,51 @@
 #include "rewards/WheelManager.h"
 
 #include "menu/MenuController.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
+#include "platform/engine/World.h"
 #include "rewards/Shared.h"
 
+#include <memory>
 #include <string>
+
+namespace tg {
+
+namespace {
+
+GameObject* ObjectAtPath(std::string_view path) { return World::Current().FindObject(path); }
+
+// The wheel's `go` as an object reference: followed like any other (`WheelManager.wheel.go/0`,
+// `expect visible`), written with an object path or "null".
+class WheelGoField final : public FieldHandle {
+   public:
+    explicit WheelGoField(rewards::SpinWheel* wheel) : wheel_(wheel) {}
+    Kind kind() const override { return Kind::Object; }
+    std::string Get() const override { return detail::ObjectText(wheel_->go.get()); }
+    bool Set(std::string_view text) override {
+        if (text.empty() || text == "null") {
+            wheel_->go.reset();
+            return true;
+        }
+        GameObject* o = ObjectAtPath(text);
+        if (!o) return false;
+        wheel_->setWheel(o);
+        return true;
+    }
+    GameObject* AsObject() const override { return wheel_->go.get(); }
+
+   private:
+    rewards::SpinWheel* wheel_;
+};
+
+}  // namespace
+
+template <>
+std::unique_ptr<FieldHandle> MakeFieldHandle<rewards::WheelGoSlot>(rewards::WheelGoSlot* slot) {
+    return std::make_unique<WheelGoField>(slot->wheel);
+}
+
+}  // namespace tg
 
 namespace tg::rewards {
 
@@ -43,7 +84,10 @@ void WheelManager::Describe(ClassBuilder<WheelManager>& c) {
     wheelFloat("maxTime", &SpinWheel::maxTime);
     wheelFloat("timeToSlow", &SpinWheel::timeToSlow);
     wheelFloat("speed", &SpinWheel::speed);
-    c.Computed("go", [](WheelManager& w) { return detail::ObjectText(w.wheel.go.get()); });
+    c.Field("go", &WheelManager::goSlot_);
+    // The subscribers to the end of runs, as a count: a callback has no text of its own.
+    c.Computed("reward", [](WheelManager& w) { return std::to_string(w.wheel.callbackCount()); }, {},
+               [](WheelManager& w) -> std::optional<double> { return static_cast<double>(w.wheel.callbackCount()); });
     c.Computed("running", [](WheelManager& w) { return std::string(w.wheel.running() ? "true" : "false"); }, {},
                [](WheelManager& w) -> std::optional<double> { return w.wheel.running() ? 1.0 : 0.0; });
     wheelFloat("lastRunLength", &SpinWheel::lastRunLength);
@@ -51,6 +95,7 @@ void WheelManager::Describe(ClassBuilder<WheelManager>& c) {
                [](WheelManager& w) -> std::optional<double> { return w.wheel.lastRunSteps; });
 
     c.Op("Spin", &WheelManager::Spin);
+    c.Op("StartNewRun", &WheelManager::StartNewRun);
     c.Op("OkWin", &WheelManager::OkWin);
     c.Op("show_popup", &WheelManager::show_popup);
     c.Op("UpdateText", &WheelManager::UpdateText);
@@ -58,6 +103,7 @@ void WheelManager::Describe(ClassBuilder<WheelManager>& c) {
     c.Op("setMaxTime", &WheelManager::setMaxTime);
     c.Op("setSlowingTime", &WheelManager::setSlowingTime);
     c.Op("setVelocity", &WheelManager::setVelocity);
+    c.Op("setWheel", &WheelManager::setWheel);
 }
 
 void WheelManager::OnEnable() {
@@ -75,8 +121,26 @@ void WheelManager::OnDestroy() { wheel.RemoveCallback(callbackId_); }
 
 void WheelManager::Spin() {
     SetInteractable(spin, false);
-    StartRoutine(wheel.StartNewRun());
+    StartNewRun();
     UpdateText();
+}
+
+void WheelManager::StartNewRun() {
+    if (wheel.running()) {
+        log::Warn("{}: the wheel is already turning; no second run", gameObject()->name);
+        return;
+    }
+    for (GameObject* o = gameObject(); o && !o->activeInHierarchy(); o = o->parent()) o->SetActive(true);
+    StartRoutine(wheel.StartNewRun());
+}
+
+void WheelManager::setWheel(const std::string& path) {
+    if (path.empty() || path == "null") {
+        wheel.go.reset();
+        return;
+    }
+    if (GameObject* o = World::Current().FindObject(path)) wheel.setWheel(o);
+    else log::Error("{}: no object at '{}' for the wheel to turn", gameObject()->name, path);
 }
 
 void WheelManager::OnWheelReward(int sector) {

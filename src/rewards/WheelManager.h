@@ -11,6 +11,12 @@
 
 namespace tg::rewards {
 
+// What the reflection binds for the wheel's `go`: an object reference that scripts can follow
+// and write, although it lives in the plain `wheel` rather than on the component.
+struct WheelGoSlot {
+    SpinWheel* wheel;
+};
+
 class WheelManager : public Component {
     TG_COMPONENT(WheelManager)
    public:
@@ -32,7 +38,10 @@ class WheelManager : public Component {
     // on. A scene builder calls PublishWheel right after adding the component, so that they do so
     // before the panel is first shown.
     void Awake() override { PublishWheel(); }
-    void PublishWheel() { wheelObject_ = gameObject(); }
+    void PublishWheel() {
+        wheelObject_ = gameObject();
+        wheel.setWheel(gameObject());
+    }
     // OnEnable: each time the wheel is shown; a run cut off by hiding it gives the spin button back.
     void OnEnable() override;
     // Start: before the first frame it is shown; a new visit starts with nothing won.
@@ -40,6 +49,9 @@ class WheelManager : public Component {
     void OnDestroy() override;
 
     void Spin();
+    // One run of `wheel` as a routine of this component; a wheel still hidden is shown first, since
+    // a routine cannot run on a hidden object, and a run already going is left to finish alone.
+    void StartNewRun();
     void OkWin();
     void show_popup();
     void UpdateText();
@@ -51,9 +63,12 @@ class WheelManager : public Component {
     void setMaxTime(float t) { wheel.setMaxTime(t); }
     void setSlowingTime(float t) { wheel.setSlowingTime(t); }
     void setVelocity(float v) { wheel.setVelocity(v); }
+    // `path` names the object to turn; "" or "null" leaves the wheel turning nothing.
+    void setWheel(const std::string& path);
 
    private:
     Ref<GameObject> wheelObject_;  // what `wheel` reads as: the object that carries its fields
+    WheelGoSlot goSlot_{&wheel};
     int callbackId_ = 0;
 };
 

@@ -56,16 +56,26 @@ void grantreward::GrantMenuReward() {
         if (levels) (levels->*u.after)();
         return;
     }
+    // The car and mode unlocks are paid by their panels; without a live panel the flag is spent and
+    // nothing is paid, and the log says so rather than claiming a grant.
     if (CarSelection::for_car_unlock) {
         CarSelection::for_car_unlock = false;
-        log::Info("pending reward granted: a car-unlock video");
-        if (CarSelection* cars = CarSelection::instance.get()) cars->after_watch_video_to_unlock_car();
+        if (CarSelection* cars = CarSelection::instance.get()) {
+            log::Info("pending reward granted: a car-unlock video");
+            cars->after_watch_video_to_unlock_car();
+        } else {
+            log::Info("pending car-unlock video dropped: no car selection to pay it");
+        }
         return;
     }
     if (ModeSelection::for_mode_unlock) {
         ModeSelection::for_mode_unlock = false;
-        log::Info("pending reward granted: a mode-unlock video");
-        if (ModeSelection* modes = ModeSelection::instance.get()) modes->after_watch_video_to_unlock_mode();
+        if (ModeSelection* modes = ModeSelection::instance.get()) {
+            log::Info("pending reward granted: a mode-unlock video");
+            modes->after_watch_video_to_unlock_mode();
+        } else {
+            log::Info("pending mode-unlock video dropped: the mode panel has not been shown");
+        }
     }
 }
 

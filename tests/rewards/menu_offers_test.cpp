@@ -242,6 +242,22 @@ TEST_F(FreeWheelTest, HidingTheWheelDuringARunGivesTheSpinButtonBackWhenItIsShow
     EXPECT_FALSE(m->spin->interactable);
 }
 
+TEST_F(FreeWheelTest, ARunStartedWhileTheWheelIsHiddenShowsItAndASecondRunIsRefusedUntilItEnds) {
+    panel->SetActive(false);
+    Prefs::SetInt(keys::TotalCash, 0);
+    m->Spin();
+    EXPECT_TRUE(m->gameObject()->activeInHierarchy());
+    Frames(100);
+    m->StartNewRun();  // a scene binding or script asking again mid-run
+    m->Spin();
+    Frames(101);
+    EXPECT_FALSE(m->wheel.running());
+    EXPECT_EQ(m->wheel.lastRunSteps, 201);
+    Frames(300);
+    EXPECT_EQ(Prefs::GetInt(keys::TotalCash), 100);  // one run, one prize (sector 1 at 0 degrees)
+    EXPECT_EQ(m->money, 100);
+}
+
 // ---- the lottery ------------------------------------------------------------------------------------
 
 TEST(LotteryReading, APanelCountsAsLitUnlessItIsOpaqueBlack) {
