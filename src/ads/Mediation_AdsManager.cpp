@@ -83,6 +83,7 @@ void Mediation_AdsManager::Describe(ClassBuilder<Mediation_AdsManager>& c) {
     c.Op("change_GP_rect_posetion", &M::change_GP_rect_posetion);
     c.Op("show_intersetial_ad", &M::show_intersetial_ad);
     c.Op("show_splash_ad", &M::show_splash_ad);
+    c.Op("show_rewarded_ad", &M::show_rewarded_ad_without_action);
     c.Op("ShowMediationDebugger1", &M::ShowMediationDebugger1);
     c.Op("ShowMediationDebugger2", &M::ShowMediationDebugger2);
     c.Op("GrantReward", &M::GrantReward);

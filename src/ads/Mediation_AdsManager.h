@@ -79,6 +79,9 @@ class Mediation_AdsManager : public Component {
     // Stores `reward` (replacing any earlier one) and asks for a rewarded video. The reward runs at
     // most once, only when the video pays out, and not at all once its owner is gone.
     void show_rewarded_ad(Callback reward);
+    // The same request with no reward action, for scene bindings and scripts that name the
+    // operation directly: the video plays, and its reward is only logged.
+    void show_rewarded_ad_without_action() { show_rewarded_ad(Callback{}); }
     void ShowMediationDebugger1();
     void ShowMediationDebugger2();
 
