@@ -8,7 +8,16 @@
 namespace tg::presentation {
 
 void Billboard::Describe(ClassBuilder<Billboard>& c) {
-    c.Field("billboardType", &Billboard::billboardType);
+    // Read as its number; written as the number or the name ("LookAtCamera", "CameraForward").
+    c.Computed(
+        "billboardType", [](Billboard& self) { return fmt::format("{}", static_cast<int>(self.billboardType)); },
+        [](Billboard& self, std::string_view t) {
+            if (t == "LookAtCamera" || t == "0") self.billboardType = BillboardType::LookAtCamera;
+            else if (t == "CameraForward" || t == "1") self.billboardType = BillboardType::CameraForward;
+            else return false;
+            return true;
+        },
+        [](Billboard& self) -> std::optional<double> { return static_cast<int>(self.billboardType); });
     c.Field("lockX", &Billboard::lockX);
     c.Field("lockY", &Billboard::lockY);
     c.Field("lockZ", &Billboard::lockZ);

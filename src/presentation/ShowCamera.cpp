@@ -115,18 +115,19 @@ void LookAtMainMenu::Update() {
 
 void CameraFarControl::Describe(ClassBuilder<CameraFarControl>& c) {
     // Read-only: the far clip of the camera it set, so checks need not know where that camera is.
-    c.Computed(
-        "farClip",
-        [](CameraFarControl& self) {
-            const Camera* cam = self.controlled();
-            return cam ? detail::FloatText(cam->farClip) : std::string("none");
-        },
-        {},
-        [](CameraFarControl& self) -> std::optional<double> {
-            const Camera* cam = self.controlled();
-            if (!cam) return std::nullopt;
-            return static_cast<double>(cam->farClip);
-        });
+    for (const char* name : {"farClip", "farClipPlane"})
+        c.Computed(
+            name,
+            [](CameraFarControl& self) {
+                const Camera* cam = self.controlled();
+                return cam ? detail::FloatText(cam->farClip) : std::string("none");
+            },
+            {},
+            [](CameraFarControl& self) -> std::optional<double> {
+                const Camera* cam = self.controlled();
+                if (!cam) return std::nullopt;
+                return static_cast<double>(cam->farClip);
+            });
 }
 
 Camera* CameraFarControl::controlled() const {

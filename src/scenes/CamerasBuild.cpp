@@ -30,6 +30,7 @@ void BuildMenuCameras(World& w) {
             area->AddComponent<My_Drag>();
         }
         cam->AddComponent<CameraFarControl>();
+        cam->AddComponent<cammovement>();
         auto* show = cam->AddComponent<MyCamera>();
         show->target = focus;
         show->speed = 2.0f;  // a turn a minute

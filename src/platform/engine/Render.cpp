@@ -9,7 +9,7 @@
 namespace tg {
 namespace {
 
-std::string Vec2Text(const Vec2& v) { return ToText(Vec3(v.x, v.y, 0)); }
+std::string Vec2Text(const Vec2& v) { return fmt::format("({}, {})", v.x == 0.0f ? 0.0f : v.x, v.y == 0.0f ? 0.0f : v.y); }
 
 // A colour of the first material, for scripts and the inspector ("_Color", ...).
 void MaterialColorField(ClassBuilder<MeshRenderer>& c, const char* property) {

@@ -71,6 +71,9 @@ class Camera : public Component {
         c.Field("fieldOfView", &Camera::fieldOfView);
         c.Field("nearClip", &Camera::nearClip);
         c.Field("farClip", &Camera::farClip);
+        // The same two distances under the names scripts written for the engine's API use.
+        c.Field("nearClipPlane", &Camera::nearClip);
+        c.Field("farClipPlane", &Camera::farClip);
         c.Field("depth", &Camera::depth);
         c.Field("orthographic", &Camera::orthographic);
     }
