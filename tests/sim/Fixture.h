@@ -93,7 +93,9 @@ class Probe : public Component {
     void SetLabel(std::string s) { label = std::move(s); }
     void Later() { Invoke("Bump", 1.0f); }
     void Say(std::string s) { log::Info("{}", s); }
-    void Log(std::string name) { analytics::Service().LogEvent(name, {{"level", std::int64_t{3}}, {"where", std::string("stage")}}); }
+    void Log(std::string name) {
+        analytics::Service().LogEvent(name, {{"level", std::int64_t{3}}, {"where", std::string("stage")}, {"unit", std::string("1234")}});
+    }
     void LogLevel(int level) { analytics::Service().LogEvent("level_end", {{"level", std::int64_t{level}}, {"value", 0.0025}}); }
 };
 

@@ -70,6 +70,31 @@ TEST(Runner, Comparisons) {
         {"time scale", "scene Fixture\nexpect timescale == 1\nexpect timescale < 1", 1, "t.scn:3: expected timescale < 1, got 1"},
         {"a field, not an object", "scene Fixture\nexpect field Probe.target == 1", 1, "got /Stage/Panel"},
         {"a component is not a field", "scene Fixture\nexpect field Probe == 1", 2, "names a component, not a field"},
+        {"number forms", "scene Fixture\nset Probe.ratio .5\nexpect field Probe.ratio == 5e-1\nset Probe.ratio -1e-3\n"
+                         "expect field Probe.ratio < 0\nexpect field Probe.ratio == -0.001\nset Probe.count -2\n"
+                         "expect field Probe.count <= -2\nadvance .5\nadvance 1e-3", 0, ""},
+        {"quotes keep spaces, escapes and #", "scene Fixture\ncall Probe.SetLabel \"say \\\"hi\\\" \\\\ # here\"\n"
+                                              "expect field Probe.label == \"say \\\"hi\\\" \\\\ # here\"", 0, ""},
+    });
+}
+
+TEST(Runner, ColoursAndVectorsCompareByComponent) {
+    RunTable({
+        {"any notation of one colour", "scene Fixture\nexpect field /Stage/Panel.color == \"(1, 1, 1, 1)\"\n"
+                                       "expect field /Stage/Panel.color == \"(1, 1, 1)\"\nexpect field /Stage/Panel.color == \"#ffffff\"\n"
+                                       "expect field /Stage/Panel.color == \"RGBA(1.000, 1.000, 1.000, 1.000)\"\n"
+                                       "expect field /Stage/Panel.color != \"(1, 0, 0, 1)\"", 0, ""},
+        {"each component within the float tolerance", "scene Fixture\nset /Stage/Panel.color (0.15, 0.35, 0.9, 1)\n"
+                                                      "expect field /Stage/Panel.color == \"(0.150001, 0.35, 0.9, 1)\"\n"
+                                                      "expect field /Stage/Panel.color == (0.15, 0.35, 0.91, 1)", 1,
+         "t.scn:4: expected /Stage/Panel.color == (0.15, 0.35, 0.91, 1), got (0.15, 0.35, 0.9, 1)"},
+        {"set in another notation", "scene Fixture\nset /Stage/Panel.color \"#ff000080\"\n"
+                                    "expect field /Stage/Panel.color == \"(1, 0, 0, 0.502)\"", 0, ""},
+        {"vectors", "scene Fixture\nset /Stage.position \"(1, 2, 3)\"\nexpect field /Stage.position == \"(1, 2.00001, 3)\"\n"
+                    "expect field /Stage.position != \"(1, 2, 3, 1)\"", 0, ""},
+        {"text that only looks like a list stays text", "scene Fixture\nset Probe.label \"a, b\"\n"
+                                                        "expect field Probe.label == \"a, b\"\nexpect field Probe.label != \"a,b\"", 0, ""},
+        {"an unclosed vector is a bad line", "scene Fixture\nset /Stage.position (1, 2, 3", 2, "usage: set REF VALUE"},
     });
 }
 
@@ -106,6 +131,7 @@ TEST(Runner, Contacts) {
     RunTable({
         {"enter a trigger", "scene Fixture\nenter /Stage/Zone\nexpect field Recorder.enters == 1\nexpect field Recorder.lastOther == \"Zone\"", 0,
          ""},
+        {"a quoted tag", "scene Fixture\nenter \"tag:park_collider\"\nexpect field Recorder.enters == 1", 0, ""},
         {"enter by tag, then leave", "scene Fixture\nenter tag:park_collider\nleave /Stage/Zone\nexpect field Recorder.exits == 1", 0, ""},
         {"inactive trigger", "scene Fixture\nenter /Stage/Hidden\nexpect field Recorder.enters == 0", 1,
          "t.scn:2: expected the trigger /Stage/Hidden to be active in the hierarchy, got inactive"},
@@ -170,6 +196,10 @@ TEST(Runner, EventsAndLog) {
         {"event with its parameters", "scene Fixture\ncall Probe.Log \"lvl\"\nexpect event \"lvl\"\n"
                                       "expect event \"lvl\" count 1 level=3 where=\"stage\"\nexpect event \"lvl\" level=4", 1,
          "t.scn:5: expected event \"lvl\" level=4, got none"},
+        {"text and numbers as the author wrote them", "scene Fixture\ncall Probe.Log \"lvl\"\n"
+                                                      "expect event \"lvl\" unit=1234 level=\"3\" where=stage\n"
+                                                      "expect event \"lvl\" unit=1234.0", 1,
+         "t.scn:4: expected event \"lvl\" unit=1234.0, got none"},
         {"numbers match by value", "scene Fixture\ncall Probe.LogLevel 2\nexpect event \"level_end\" value=0.0025 level=2.0", 0, ""},
         {"count", "scene Fixture\ncall Probe.LogLevel 2\ncall Probe.LogLevel 2\nexpect event \"level_end\" count 1", 1,
          "expected event \"level_end\" count 1, got 2"},

@@ -26,12 +26,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
+#include <variant>
 
 namespace tg::sim {
 namespace {
@@ -214,6 +217,60 @@ bool IsFloatHandle(const FieldHandle& h) {
     return dynamic_cast<const ValueField<float>*>(&h) || dynamic_cast<const ValueField<double>*>(&h);
 }
 
+// The numbers of a colour or a vector as text: "(r, g, b, a)", "r, g, b", "RGBA(r, g, b, a)" or
+// "#rrggbb[aa]" (bytes, as 0..1). Nullopt for anything else, a lone number included.
+std::optional<std::vector<double>> Tuple(std::string_view s) {
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+    std::vector<double> out;
+    if (!s.empty() && s.front() == '#') {
+        std::string_view hex = s.substr(1);
+        if (hex.size() != 6 && hex.size() != 8) return std::nullopt;
+        for (size_t i = 0; i < hex.size(); i += 2) {
+            unsigned v = 0;
+            auto [p, ec] = std::from_chars(hex.data() + i, hex.data() + i + 2, v, 16);
+            if (ec != std::errc() || p != hex.data() + i + 2) return std::nullopt;
+            out.push_back(v / 255.0);
+        }
+        return out;
+    }
+    size_t open = s.find('(');
+    if (open != std::string_view::npos) {
+        for (size_t i = 0; i < open; ++i)
+            if (!std::isalpha(static_cast<unsigned char>(s[i]))) return std::nullopt;
+        if (s.back() != ')') return std::nullopt;
+        s = s.substr(open + 1, s.size() - open - 2);
+    } else if (s.find(',') == std::string_view::npos) {
+        return std::nullopt;
+    }
+    while (true) {
+        size_t comma = s.find(',');
+        std::string_view part = s.substr(0, comma);
+        while (!part.empty() && std::isspace(static_cast<unsigned char>(part.front()))) part.remove_prefix(1);
+        while (!part.empty() && std::isspace(static_cast<unsigned char>(part.back()))) part.remove_suffix(1);
+        double d;
+        if (!detail::ParseDouble(part, d) || !std::isfinite(d)) return std::nullopt;
+        out.push_back(d);
+        if (comma == std::string_view::npos) break;
+        s.remove_prefix(comma + 1);
+    }
+    if (out.size() < 2) return std::nullopt;
+    return out;
+}
+
+// Colours and vectors are equal component by component, each within the float tolerance; a
+// colour written without alpha has an alpha of 1.
+std::optional<bool> TuplesEqual(std::string_view actual, std::string_view expected) {
+    auto a = Tuple(actual);
+    auto e = Tuple(expected);
+    if (!a || !e) return std::nullopt;
+    if (a->size() == 4 && e->size() == 3) e->push_back(1.0);
+    if (a->size() != e->size()) return false;
+    for (size_t i = 0; i < a->size(); ++i)
+        if (std::fabs((*a)[i] - (*e)[i]) > 1e-6 + 1e-4 * std::fabs((*e)[i])) return false;
+    return true;
+}
+
 // Compares a field's value with an expected value. `floatField`: the field holds a float (so
 // == uses the tolerance even when both values happen to be whole numbers).
 bool CompareText(const std::string& actualText, std::optional<double> actualNumber, bool floatField, Op op,
@@ -242,7 +299,10 @@ bool CompareText(const std::string& actualText, std::optional<double> actualNumb
             bool isNull = actualText == "null" || actualText.empty();
             return isNull == (op == Op::Eq);
         }
-        case Value::Kind::String: return HoldsOrder(Order(actualText, expected.s), op);
+        case Value::Kind::String:
+            if (op == Op::Eq || op == Op::Ne)
+                if (auto same = TuplesEqual(actualText, expected.s)) return *same == (op == Op::Eq);
+            return HoldsOrder(Order(actualText, expected.s), op);
     }
     return false;
 }
@@ -351,6 +411,16 @@ class Interpreter {
         if (!ParseBoolTok(t, b)) throw CommandError(fmt::format("{}: `{}` is not true or false", what, t.raw));
         return b;
     }
+    // The value that ends a line: one token, or an unquoted vector or colour written with spaces,
+    // `(1, 0.5, 0, 1)`, taken whole.
+    static Tok ValueAt(const Args& a, size_t at, const char* usage) {
+        if (a.size() == at + 1) return a[at];
+        if (a.size() <= at || a[at].quoted || a[at].raw.front() != '(' || a.back().quoted || a.back().raw.back() != ')')
+            Usage(usage);
+        std::string joined;
+        for (size_t i = at; i < a.size(); ++i) joined += (i > at ? " " : "") + a[i].raw;
+        return MakeTok(joined);
+    }
     // The rest of the line as one name: "Main Menu" or Main Menu.
     static std::string Rest(const Args& a, size_t from) {
         std::string s;
@@ -454,8 +524,8 @@ class Interpreter {
         } else if (c == "call") {
             Call(a);
         } else if (c == "set") {
-            Arity(a, 3, 3, "set REF VALUE");
-            SetCmd(a[1], a[2]);
+            if (a.size() < 3) Usage("set REF VALUE");
+            SetCmd(a[1], ValueAt(a, 2, "set REF VALUE"));
         } else if (c == "enter" || c == "leave") {
             Arity(a, 2, 2, "enter|leave REF|tag:NAME");
             Contact(a[1], c == "enter");
@@ -649,7 +719,14 @@ class Interpreter {
     void SetCmd(const Tok& ref, const Tok& value) {
         Target t = Reach(ref);
         if (!t.field) throw CommandError(fmt::format("{} is not a field", ref.text));
-        if (!t.field->Set(value.text)) throw CommandError(fmt::format("cannot set {} to {}", ref.text, value.raw));
+        if (t.field->Set(value.text)) return;
+        // A colour or vector in another notation ("#ff8000", "RGBA(1, 0.5, 0, 1)").
+        if (auto tuple = Tuple(value.text)) {
+            std::string plain = "(";
+            for (size_t i = 0; i < tuple->size(); ++i) plain += fmt::format("{}{}", i ? ", " : "", (*tuple)[i]);
+            if (t.field->Set(plain + ")")) return;
+        }
+        throw CommandError(fmt::format("cannot set {} to {}", ref.text, value.raw));
     }
 
     // The taxi and its collider, or an error: contacts need a taxi in the scene.
@@ -662,7 +739,7 @@ class Interpreter {
     }
 
     Collider* TriggerFor(const Tok& ref, std::string* failure) {
-        if (!ref.quoted && ref.text.rfind("tag:", 0) == 0) {
+        if (ref.text.rfind("tag:", 0) == 0) {  // "tag:Two Words" may be quoted
             std::string tag = ref.text.substr(4);
             Collider* found = nullptr;
             host_.world().ForEachObject([&](GameObject& o) {
@@ -808,9 +885,9 @@ class Interpreter {
             Check(CompareNumbers(got, op, want, true), fmt::format("{} fill {} {}", a[2].text, OpText(op), a[4].raw),
                   detail::FloatText(got));
         } else if (w == "field") {
-            Arity(a, 5, 5, "expect field REF OP VALUE");
+            if (a.size() < 5) Usage("expect field REF OP VALUE");
             Op op = ParseOp(a[3]);
-            Value want = ParseValue(a[4]);
+            Value want = ParseValue(ValueAt(a, 4, "expect field REF OP VALUE"));
             Target t = Reach(a[2]);
             if (!t.field) throw CommandError(fmt::format("{} names {}, not a field", a[2].text, t.component ? "a component" : "an object"));
             std::string got = t.field->Get();
@@ -916,28 +993,52 @@ class Interpreter {
         Check(ok, expected, got);
     }
 
+    // KEY=VALUE on an event: numbers by value (a double within the float tolerance), text exactly.
+    // Across kinds, as a script's author means it: a text parameter equals the number written the
+    // same way (ad_unit_name=1234), and a number equals a quoted text that reads as that number.
+    static bool ParamHolds(const analytics::ParamValue& actual, const Tok& want) {
+        Value w = ParseValue(want);
+        const auto* text = std::get_if<std::string>(&actual);
+        if (text) {
+            if (w.kind == Value::Kind::String) return *text == w.s;
+            return !want.quoted && *text == want.text;
+        }
+        double a = std::holds_alternative<std::int64_t>(actual) ? static_cast<double>(std::get<std::int64_t>(actual))
+                                                                 : std::get<double>(actual);
+        double e;
+        if (w.numeric()) e = w.number();
+        else if (!(want.quoted && detail::ParseDouble(want.text, e) && std::isfinite(e))) return false;
+        bool exact = std::holds_alternative<std::int64_t>(actual) && w.kind == Value::Kind::Int;
+        return CompareNumbers(a, Op::Eq, e, !exact);
+    }
+
     void ExpectEvent(const Args& a, bool none) {
         const char* usage = none ? "expect no-event \"NAME\" [KEY=VALUE ...]" : "expect event \"NAME\" [count N] [KEY=VALUE ...]";
         if (a.size() < 3) Usage(usage);
         const std::string& name = a[2].text;
         std::optional<long long> count;
-        std::vector<analytics::Parameter> where;
+        std::vector<std::pair<std::string, Tok>> where;
         std::string shownWhere;
         for (size_t i = 3; i < a.size(); ++i) {
             if (!none && !a[i].quoted && a[i].text == "count" && i + 1 < a.size()) {
                 count = Integer(a[++i], "expect event count");
                 continue;
             }
-            auto [k, v] = KeyValue(a[i]);
-            Value val = ParseValue(v);
-            analytics::ParamValue pv;
-            if (val.kind == Value::Kind::Int) pv = static_cast<std::int64_t>(val.i);
-            else if (val.kind == Value::Kind::Float) pv = val.f;
-            else pv = v.text;
-            where.push_back({k, pv});
+            where.push_back(KeyValue(a[i]));
             shownWhere += " " + a[i].raw;
         }
-        size_t n = analytics::LocalService().CountEvents(name, where);
+        size_t n = 0;
+        for (const analytics::Event& e : analytics::LocalService().Events()) {
+            if (e.name != name) continue;
+            bool all = true;
+            for (const auto& [key, want] : where) {
+                bool found = false;
+                for (const analytics::Parameter& p : e.params)
+                    if (p.name == key && ParamHolds(p.value, want)) found = true;
+                all = all && found;
+            }
+            if (all) ++n;
+        }
         if (none) return Check(n == 0, fmt::format("no event {}{}", Quote(name), shownWhere), fmt::format("{}", n));
         if (count) return Check(static_cast<long long>(n) == *count, fmt::format("event {} count {}{}", Quote(name), *count, shownWhere),
                                 fmt::format("{}", n));
