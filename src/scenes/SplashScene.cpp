@@ -42,6 +42,12 @@ void BuildSplash(World& w) {
     auto* l = loadingPanel->AddComponent<loading>();
     l->bar = bar;
     l->percentage = pct;
+    // A thin strip under the title that only fills, to show the game is alive while the main bar
+    // creeps; its text step is left for a scene binding.
+    GameObject* strip = ui::Panel(w, loadingPanel, "LoadingAnimation", "centre", {0, 40, 0}, {300, 40, 0}, {0, 0, 0, 0});
+    auto* anim = strip->AddComponent<LoadingAnimation>();
+    anim->loadingBar = ui::Bar(w, strip, "loadingBar", "top-centre", {0, 0, 0}, {300, 6, 0}, {1, 0.8f, 0.1f, 1});
+    anim->loadingText = ui::Label(w, strip, "loadingText", "", "bottom-centre", {0, 0, 0}, {200, 28, 0}, 18);
     loadingPanel->SetActive(false);
 
     menu->privacy_panel = privacy;
