@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace tg {
@@ -237,7 +238,16 @@ void SplineFollower::Place() {
     dir *= static_cast<float>(direction);
     if (!followSlope) dir.y = 0;
     if (glm::length(dir) < 1e-4f) return;
+    const Transform* parent = t.parent();
+    const Quat parentRot = parent ? parent->rotation() : QuatIdentity();
+    auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    if (facing_.valid && facing_.hasParent == (parent != nullptr) && same(facing_.dir, dir) &&
+        (!parent || same(facing_.parentRot, parentRot))) {
+        t.localRotation = facing_.local;
+        return;
+    }
     t.SetRotation(glm::quatLookAtLH(glm::normalize(dir), Vec3(0, 1, 0)));
+    facing_ = {true, parent != nullptr, dir, parentRot, t.localRotation};
 }
 
 }  // namespace tg

@@ -85,6 +85,16 @@ class SplineFollower : public Component {
     void Place();
     CatmullRomPath path_;
     bool built_ = false;
+    // The facing last worked out: on a straight stretch the heading and the parent's rotation are
+    // the same bits step after step, and so is the local rotation they give.
+    struct Facing {
+        bool valid = false;
+        bool hasParent = false;
+        Vec3 dir{0, 0, 0};
+        Quat parentRot{1, 0, 0, 0};
+        Quat local{1, 0, 0, 0};
+    };
+    Facing facing_;
 };
 
 }  // namespace tg
