@@ -15,10 +15,16 @@ void Indicator_Blinking::SetLamp(bool on) {
     if (Image* lamp = leftIndicator.get()) lamp->gameObject()->SetActive(on);
 }
 
-void Indicator_Blinking::Start() { SetLamp(false); }
+void Indicator_Blinking::Start() {
+    SetLamp(false);
+    hasStarted_ = true;
+    // Switched on while its screen was still hidden: it blinks from its first frame.
+    if (isBlinking) StartRoutine(Blink());
+}
 
 void Indicator_Blinking::OnEnable() {
-    if (isBlinking) StartRoutine(Blink());
+    // The first time, Start (which runs next) darkens the lamp and then starts the blink.
+    if (hasStarted_ && isBlinking) StartRoutine(Blink());
 }
 
 void Indicator_Blinking::ToggleLeftIndicator() {
