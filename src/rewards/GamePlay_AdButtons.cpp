@@ -3,6 +3,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
+#include "platform/packages/Tween.h"
 
 namespace tg::rewards {
 
@@ -30,15 +31,14 @@ void GamePlay_AdButtons::Vehicle_Rotation() {
         if (!player && o.tag == "Player" && o.activeInHierarchy()) player = &o;
     });
     if (!player) return;
-    // The spin is a tween of the tween package, found by its id; whichever tween component the car
-    // carries answers "DORestartById".
-    for (const auto& comp : player->components()) {
-        if (comp->Class().FindOp("DORestartById")) {
-            comp->Class().CallByName(comp.get(), "DORestartById", Arg::String("rotate_y"));
-            return;
-        }
+    // Every tween of the car with that id restarts, as a restart by id does in the tween package.
+    bool found = false;
+    for (TweenAnimation* tween : player->GetComponents<TweenAnimation>()) {
+        if (tween->id != kSpinTween) continue;
+        tween->DORestart();
+        found = true;
     }
-    log::Info("Vehicle_Rotation: \"{}\" carries no tween with the id \"rotate_y\"", player->name);
+    if (!found) log::Info("Vehicle_Rotation: \"{}\" carries no tween with the id \"{}\"", player->name, kSpinTween);
 }
 
 }  // namespace tg::rewards

@@ -10,6 +10,8 @@ class GamePlay_AdButtons : public Component {
     static void Describe(ClassBuilder<GamePlay_AdButtons>& c);
 
     Ref<GameObject> _SmokeOBJ;  // may be empty
+    // The id of the spin tween the player's car carries.
+    static constexpr const char* kSpinTween = "rotate_y";
 
     void Smoke_Spawn();
     void Hide_SmokeSpawn();

@@ -9,6 +9,8 @@
 #include "rewards/Show_GamePlayInterstitialAD.h"
 #include "state/Keys.h"
 
+#include <algorithm>
+
 namespace tg::rewards {
 
 namespace {
@@ -80,7 +82,8 @@ Routine LevelCompleteReward::Count(int amount, int mode) {
     if (AudioSource* a = coinAudioSource.get()) a->Stop();
     co_await WaitSeconds(mode == 1 ? 2 : 1);
     if (gameplay::PlayerController* pc = gameplay::PlayerController::instance.get()) pc->WaitForLevelComplete();
-    Prefs::SetInt(keys::TotalCash, tottalCoins);
+    // The total once more, without taking back coins another offer paid in during the count.
+    Prefs::SetInt(keys::TotalCash, std::max(Prefs::GetInt(keys::TotalCash), tottalCoins));
     StopAllRoutines();
 }
 

@@ -5,10 +5,12 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Render.h"
 #include "platform/engine/World.h"
+#include "platform/packages/Tween.h"
 #include "rewards/GamePlay_AdButtons.h"
 #include "rewards/GamePlay_Monetize.h"
 #include "rewards/GiftBox_TimerGamePlay.h"
 #include "rewards/Show_GamePlayInterstitialAD.h"
+#include "rewards/XmultiScript.h"
 #include "scenes/UiBuild.h"
 #include "state/Loading.h"
 
@@ -59,7 +61,7 @@ void BuildGiftBox(World& w, GameController& gc, GamePlay_Monetize& monetize) {
     else log::Warn("GamePlay: no instruction confirm button; the gift box will not start");
 }
 
-void BuildSmoke(World& w, GameController& gc) {
+GamePlay_AdButtons* BuildSmoke(World& w, GameController& gc) {
     auto* buttons = w.CreateObject("GamePlay_AdButtons")->AddComponent<GamePlay_AdButtons>();
     // Exhaust smoke in front of the chase camera, just behind the taxi it follows.
     GameObject* smoke = w.CreateObject("Smoke", w.FindObject("/Main Camera"));
@@ -69,6 +71,34 @@ void BuildSmoke(World& w, GameController& gc) {
     buttons->_SmokeOBJ = smoke;
     ui::MakeButton(w, gc.gamePlayUI.get(), "SmokeButton", "SMOKE", "middle-right", {-220, 120, 0}, {120, 56, 0}, buttons,
                    "Smoke_Spawn", Arg::None(), {0.45f, 0.45f, 0.5f, 1});
+    return buttons;
+}
+
+// Every taxi carries the spin that the spin control restarts: one turn about its own vertical
+// axis, from the heading it has when the control is pressed (the car may have driven since the
+// last spin), ending on that heading again.
+void BuildSpin(World& w, GameController& gc, GamePlay_AdButtons& buttons) {
+    for (const Ref<GameObject>& car : gc.player) {
+        GameObject* taxi = car.get();
+        if (!taxi) continue;
+        auto* spin = taxi->AddComponent<TweenAnimation>();
+        spin->id = GamePlay_AdButtons::kSpinTween;
+        spin->property = TweenAnimation::Property::Rotation;
+        spin->by = Vec3(0, 360, 0);
+        spin->duration = 1.0f;
+        spin->ease = TweenAnimation::Ease::InOutQuad;
+        spin->fromCurrentPose = true;
+    }
+    ui::MakeButton(w, gc.gamePlayUI.get(), "SpinButton", "SPIN", "middle-right", {-220, 50, 0}, {120, 56, 0}, &buttons,
+                   "Vehicle_Rotation", Arg::None(), {0.45f, 0.45f, 0.5f, 1});
+}
+
+// The reward hint shows with the driving display; a tap puts it away for the rest of the level.
+void BuildRewardHint(GamePlay_Monetize& monetize) {
+    GameObject* hint = monetize.gamePlayReward_txt.get();
+    if (!hint) return;
+    hint->SetActive(true);
+    hint->AddComponent<Button>()->onClick.push_back({&monetize, "GamePlayRewarded_Txt", Arg::None(), false});
 }
 
 // The warning screen asks for the interstitial at the end of its real-time animation, and
@@ -94,8 +124,12 @@ void BuildGamePlayRewards(World& w) {
         return;
     }
     BuildGiftBox(w, *gc, *monetize);
-    BuildSmoke(w, *gc);
+    BuildSpin(w, *gc, *BuildSmoke(w, *gc));
+    BuildRewardHint(*monetize);
     WireAdWarning(*pacer);
+    // Published when created, like the level's other managers, although its panel first shows
+    // (and wakes it) only with the win screen: the panel chain reaches it from the level's start.
+    if (XmultiScript* x = w.FindObjectOfType<XmultiScript>(true)) XmultiScript::instance = x;
 }
 
 }  // namespace tg::scenes

@@ -1,5 +1,6 @@
 // The parts of the "GamePlay" scene that the level's rewards need beyond the level's own screens:
-// the gift-box cycle, the smoke control and the ad warning screen's real-time trigger.
+// the gift-box cycle, the smoke and spin controls with the taxis' spin, the reward hint and the ad
+// warning screen's real-time trigger.
 #pragma once
 #include "platform/engine/Component.h"
 #include "platform/engine/UI.h"

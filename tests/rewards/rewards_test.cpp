@@ -1,11 +1,14 @@
 // The level-end rewards' arithmetic and timing, on a bare world with fake time: the count-up, the
-// multiplier needle and its bands, the seconds shown by the countdowns, the panel fade.
+// multiplier needle and its bands, the seconds shown by the countdowns, the panel fade, the spin
+// of the player's car.
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/UI.h"
 #include "platform/engine/World.h"
 #include "Fixture.h"
+#include "platform/packages/Tween.h"
+#include "rewards/GamePlay_AdButtons.h"
 #include "rewards/LevelCompleteReward.h"
 #include "rewards/PanelFadeinOut.h"
 #include "rewards/Shared.h"
@@ -14,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -224,6 +228,54 @@ TEST_F(RewardsTest, FadeInFromPointFourReachesPointSevenHalfwayAndOneAtTheEnd) {
     EXPECT_TRUE(placeholder);
     for (int f = 0; f < 12; ++f) w.Frame(0.1);
     EXPECT_EQ(group->alpha, 0.0f);
+}
+
+// ---- the spin of the player's car ---------------------------------------------------------------
+
+// The spin control restarts the car's "rotate_y" turn from the heading the car has when it is
+// pressed (it may have driven since the last spin); pressed in the middle of a turn, the new turn
+// starts from where the old one would have ended.
+TEST_F(RewardsTest, SpinTurnsOnceFromTheCurrentHeading) {
+    GameObject* car = w.CreateObject("Taxi");
+    car->tag = "Player";
+    auto* spin = car->AddComponent<TweenAnimation>();
+    spin->id = GamePlay_AdButtons::kSpinTween;
+    spin->ease = TweenAnimation::Ease::Linear;
+    spin->fromCurrentPose = true;
+    auto* buttons = w.CreateObject("Buttons")->AddComponent<GamePlay_AdButtons>();
+    // The car's heading is `degrees`, whole turns apart.
+    auto heading = [&](float degrees) {
+        return std::fabs(std::fmod(car->transform().eulerAngles().y - degrees + 540.0f, 360.0f) - 180.0f) < 0.05f;
+    };
+    w.Frame(0.05);
+
+    const struct {
+        float startYaw;    // where the car stands when the control is pressed
+        float halfwayYaw;  // half a second later
+    } presses[] = {{0, 180}, {40, 220}, {300, 120}};
+    for (const auto& p : presses) {
+        car->transform().SetEulerAngles({0, p.startYaw, 0});
+        buttons->Vehicle_Rotation();
+        for (int f = 0; f < 10; ++f) w.Frame(0.05);
+        EXPECT_TRUE(heading(p.halfwayYaw)) << p.startYaw;
+        for (int f = 0; f < 12; ++f) w.Frame(0.05);
+        EXPECT_FALSE(spin->isPlaying());
+        EXPECT_TRUE(heading(p.startYaw)) << p.startYaw;
+    }
+
+    car->transform().SetEulerAngles({0, 40, 0});
+    buttons->Vehicle_Rotation();
+    for (int f = 0; f < 5; ++f) w.Frame(0.05);
+    buttons->Vehicle_Rotation();  // a quarter turn in: starts again from 40
+    EXPECT_TRUE(heading(40));
+    for (int f = 0; f < 10; ++f) w.Frame(0.05);
+    EXPECT_TRUE(heading(220));
+
+    spin->id = "rotate_x";
+    log::Clear();
+    buttons->Vehicle_Rotation();
+    ASSERT_EQ(log::Lines().size(), 1u);
+    EXPECT_NE(log::Lines()[0].text.find("carries no tween with the id \"rotate_y\""), std::string::npos);
 }
 
 TEST_F(RewardsTest, FadeWithoutAnAlphaControlDoesNothing) {

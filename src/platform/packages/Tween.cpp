@@ -12,6 +12,7 @@ void TweenAnimation::Describe(ClassBuilder<TweenAnimation>& c) {
     c.Field("loops", &TweenAnimation::loops);
     c.Field("autoPlay", &TweenAnimation::autoPlay);
     c.Field("ignoreTimeScale", &TweenAnimation::ignoreTimeScale);
+    c.Field("fromCurrentPose", &TweenAnimation::fromCurrentPose);
     c.Computed("isPlaying", [](TweenAnimation& t) { return std::string(t.isPlaying() ? "true" : "false"); });
     c.Op("DORestart", &TweenAnimation::DORestart);
     c.Op("DORestartById", &TweenAnimation::DORestartById);
@@ -72,7 +73,12 @@ void TweenAnimation::Update() {
 }
 
 void TweenAnimation::DORestart() {
-    if (!captured_) Capture();
+    if (fromCurrentPose) {
+        if (playing_ && captured_) Apply(1);
+        Capture();
+    } else if (!captured_) {
+        Capture();
+    }
     Apply(0);
     elapsed_ = 0;
     loopsDone_ = 0;

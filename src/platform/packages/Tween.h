@@ -23,6 +23,10 @@ class TweenAnimation : public Component {
     Ease ease = Ease::InOutQuad;
     bool autoPlay = false;                // starts by itself when the object starts
     bool ignoreTimeScale = false;         // runs on real time (menus under a paused game)
+    // Each restart starts from where the object stands then, not from the pose of its first start:
+    // for objects that move between runs (a driven car). A restart in the middle of a run starts
+    // from where that run would have ended.
+    bool fromCurrentPose = false;
 
     bool isPlaying() const { return playing_; }
     float elapsed() const { return elapsed_; }  // s into the current run
