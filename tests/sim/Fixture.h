@@ -6,18 +6,20 @@
 //       OK            Button -> Probe.Bump
 //       Locked        Button, not interactable
 //       Volume        Slider 0..1 -> Probe.Scale(value)
-//       Frozen        CanvasGroup (not interactable) / Inner: Button -> Probe.Bump
+//       Frozen        CanvasGroup (not interactable), Button / Inner: Button -> Probe.Bump
 //     Music           AudioSource (volume 0.5)
 //     Zone #park_collider   trigger BoxCollider
 //     Hidden [inactive]     trigger BoxCollider
 //     Car.001         a name with a dot
 //   /Taxi             BoxCollider (solid), Recorder: counts the taxi's contacts
+//   /Watcher          AdWatcher: the rewarded video's events and the background events
 //   /WidgetA          Widget
 //   /WidgetB [inactive] Widget
 #pragma once
 #include "frontend/headless/Host.h"
 #include "frontend/headless/Scenario.h"
 #include "frontend/headless/Taxi.h"
+#include "platform/adsdk/Sdk.h"
 #include "platform/analytics/Services.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/Device.h"
@@ -106,6 +108,27 @@ class Widget : public Component {
     int size = 1;
 };
 
+// What reaches the game around a rewarded video: the background events and the ad's events, each
+// with the world frame it came in.
+class AdWatcher : public Component {
+    TG_COMPONENT(AdWatcher)
+    static void Describe(ClassBuilder<AdWatcher>& c) {
+        c.Field("trace", &AdWatcher::trace);
+        c.Op("Show", &AdWatcher::Show);
+    }
+    std::string trace;
+    void Note(const char* what) { trace += fmt::format("{}@{} ", what, Time::frameCount()); }
+    void Awake() override {
+        using adsdk::AdEventKind;
+        adsdk::HandlerKey key{adsdk::OwnerKey(this), "watch"};
+        adsdk::Sdk().Subscribe(adsdk::AdFormat::Rewarded, AdEventKind::RewardReceived, key, [this](const adsdk::AdEvent&) { Note("reward"); });
+        adsdk::Sdk().Subscribe(adsdk::AdFormat::Rewarded, AdEventKind::Closed, key, [this](const adsdk::AdEvent&) { Note("closed"); });
+    }
+    void OnDestroy() override { adsdk::Sdk().UnsubscribeOwner(adsdk::OwnerKey(this)); }
+    void OnApplicationPause(bool paused) override { Note(paused ? "pause" : "resume"); }
+    void Show() { adsdk::Sdk().ShowRewarded("sim-rewarded"); }
+};
+
 // The taxi's side of every contact.
 class Recorder : public Component {
     TG_COMPONENT(Recorder)
@@ -148,6 +171,7 @@ inline void BuildFixture(World& w) {
     slider->onValueChanged.push_back({Ref<Component>(probe), "Scale", Arg::None(), true});
     GameObject* frozen = w.CreateObject("Frozen", panel);
     frozen->AddComponent<CanvasGroup>()->interactable = false;
+    frozen->AddComponent<Button>();
     bind(w.CreateObject("Inner", frozen)->AddComponent<Button>());
     GameObject* music = w.CreateObject("Music", stage);
     auto* src = music->AddComponent<AudioSource>();
@@ -163,6 +187,7 @@ inline void BuildFixture(World& w) {
     probe->items = {Ref<GameObject>(panel), Ref<GameObject>(zone)};
     probe->sources = {Ref<AudioSource>(src)};
 
+    w.CreateObject("Watcher")->AddComponent<AdWatcher>();
     GameObject* taxi = w.CreateObject("Taxi");
     taxi->AddComponent<BoxCollider>();
     taxi->AddComponent<Recorder>();
@@ -185,6 +210,7 @@ inline RunOutput RunFixture(const std::string& script, sim::RunOptions options =
     (void)Probe::StaticClass();
     (void)Widget::StaticClass();
     (void)Recorder::StaticClass();
+    (void)AdWatcher::StaticClass();
     Probe::instance.reset();
     Probe::total = 0;
     log::SetEcho(false);

@@ -106,6 +106,8 @@ TEST(Runner, Acting) {
         {"press under a locked group", "scene Fixture\npress /Stage/Panel/Frozen/Inner", 1, "CanvasGroup on /Stage/Panel/Frozen"},
         {"press a hidden button", "scene Fixture\nset /Stage/Panel.active false\npress /Stage/Panel/OK", 1,
          "got hidden (a parent is inactive)"},
+        {"interactable is the widget's flag", "scene Fixture\nexpect interactable /Stage/Panel/Frozen true\n"
+                                              "expect interactable /Stage/Panel/Locked false\nexpect interactable /Stage/Panel/Volume true", 0, ""},
         {"press what is no button", "scene Fixture\npress /Stage/Hidden", 2, "has no Button"},
         {"slider fires its binding", "scene Fixture\nslider /Stage/Panel/Volume 0.25\nexpect field Probe.lastScale == 0.25", 0, ""},
         {"set fires nothing", "scene Fixture\nset /Stage/Panel/Volume.value 0.75\nexpect field /Stage/Panel/Volume.value == 0.75\n"
@@ -254,6 +256,32 @@ TEST(Runner, ScreenshotsGoToTheFrontEnd) {
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.out.find("t.scn:2: error: screenshot bad.png: cannot write it"), std::string::npos) << r.out;
     EXPECT_EQ(asked, (std::vector<std::string>{"a b.png", "bad.png"}));
+}
+
+}  // namespace
+}  // namespace tg::simtest
+
+namespace tg::simtest {
+namespace {
+
+// While a rewarded video is up the game is in the background; its events wait for the first
+// frame after the resume event, at `ads duration`, in the viewer's order. (No app-open ad: it
+// would go up on the resume, the facade not having shown this video.)
+TEST(Runner, ARewardedVideoIsDeliveredInTheFirstFrameAfterTheResume) {
+    struct ViewerCase {
+        const char* viewer;
+        const char* trace;  // each note carries the world frame it came in
+    };
+    for (const ViewerCase& c : {ViewerCase{"earn", "pause@249 resume@249 reward@250 closed@250 "},
+                                ViewerCase{"close", "pause@249 resume@249 closed@250 "}}) {
+        RunOutput r = RunFixture(fmt::format(
+            "ads viewer {}\nads fill appopen off\nscene Fixture\nadvance 4\nexpect ad rewarded loaded\ncall AdWatcher.Show\n"
+            "expect ad rewarded visible\nexpect field Probe.frames == 241\nadvance 4.9\nexpect field Probe.frames == 241\n"
+            "expect field AdWatcher.trace == \"pause@249 \"\nadvance 0.2\nexpect field AdWatcher.trace == \"{}\"\n"
+            "expect field Probe.frames > 241\nexpect ad rewarded hidden",
+            c.viewer, c.trace));
+        EXPECT_EQ(r.code, 0) << c.viewer << "\n" << r.out;
+    }
 }
 
 }  // namespace

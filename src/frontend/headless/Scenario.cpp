@@ -900,6 +900,10 @@ class Interpreter {
             std::unique_ptr<FieldHandle> f;
             if (t.emptyReference) return Fail(fmt::format("expected {} interactable {}, got an empty reference", a[2].text, a[3].text));
             if (t.component) f = ComponentField(*t.component, "interactable");
+            // On an object: what a player would press or drag there, before a group's flag.
+            for (const char* widget : {"Button", "Slider"})
+                if (!f && t.object)
+                    if (Component* c = t.object->FindComponentByClass(widget)) f = ComponentField(*c, "interactable");
             if (!f && t.object)
                 for (Component* c : t.object->GetComponents<Component>())
                     if ((f = ComponentField(*c, "interactable"))) break;
