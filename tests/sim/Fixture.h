@@ -1,7 +1,8 @@
 // A small scene of the runtime's own components plus two probe classes, so that the scenario
 // language can be checked without depending on the game's scenes.
 //
-//   /Stage            Probe (published instance), the probe's references
+//   /Stage            Probe (published instance), the probe's references (caption: the Text,
+//                     volume: the Slider)
 //     Panel           UIRect, Image (fill 0.5), Text "Hello"
 //       OK            Button -> Probe.Bump
 //       Locked        Button, not interactable
@@ -48,6 +49,8 @@ class Probe : public Component {
         c.Field("nothing", &Probe::nothing);
         c.Field("items", &Probe::items);
         c.Field("sources", &Probe::sources);
+        c.Field("caption", &Probe::caption);
+        c.Field("volume", &Probe::volume);
         c.Field("frames", &Probe::frames);
         c.Field("pauses", &Probe::pauses);
         c.Field("resumes", &Probe::resumes);
@@ -75,6 +78,8 @@ class Probe : public Component {
     Ref<GameObject> nothing;
     std::vector<Ref<GameObject>> items;
     std::vector<Ref<AudioSource>> sources;
+    Ref<Text> caption;
+    Ref<Slider> volume;
     int frames = 0, pauses = 0, resumes = 0;
     int memory = 0, network = 0, touches = 0;
     float mouseX = 0;
@@ -161,7 +166,8 @@ inline void BuildFixture(World& w) {
     GameObject* panel = w.CreateObject("Panel", stage);
     panel->AddComponent<UIRect>();
     panel->AddComponent<Image>()->SetFillAmount(0.5f);
-    panel->AddComponent<Text>()->text = "Hello";
+    auto* caption = panel->AddComponent<Text>();
+    caption->text = "Hello";
     auto bind = [&](Button* b) { b->onClick.push_back({Ref<Component>(probe), "Bump", Arg::None(), false}); };
     bind(w.CreateObject("OK", panel)->AddComponent<Button>());
     auto* locked = w.CreateObject("Locked", panel)->AddComponent<Button>();
@@ -186,6 +192,8 @@ inline void BuildFixture(World& w) {
     probe->target = panel;
     probe->items = {Ref<GameObject>(panel), Ref<GameObject>(zone)};
     probe->sources = {Ref<AudioSource>(src)};
+    probe->caption = caption;
+    probe->volume = slider;
 
     w.CreateObject("Watcher")->AddComponent<AdWatcher>();
     GameObject* taxi = w.CreateObject("Taxi");

@@ -69,6 +69,11 @@ TEST(Runner, Comparisons) {
         {"unknown operator", "scene Fixture\nexpect field Probe.count ~ 1", 2, "is not a comparison"},
         {"time scale", "scene Fixture\nexpect timescale == 1\nexpect timescale < 1", 1, "t.scn:3: expected timescale < 1, got 1"},
         {"a field, not an object", "scene Fixture\nexpect field Probe.target == 1", 1, "got /Stage/Panel"},
+        {"a widget compared with a value is what it shows", "scene Fixture\nexpect field Probe.caption == \"Hello\"\n"
+                                                             "slider /Stage/Panel/Volume 0.25\nexpect field Probe.volume == 0.25\n"
+                                                             "expect field Probe.caption != null\nexpect field Probe.caption == \"/Stage/Panel (Text)\"\n"
+                                                             "expect field Probe.caption == \"Bye\"", 1,
+         "t.scn:7: expected Probe.caption == \"Bye\", got \"Hello\""},
         {"a component is not a field", "scene Fixture\nexpect field Probe == 1", 2, "names a component, not a field"},
         {"number forms", "scene Fixture\nset Probe.ratio .5\nexpect field Probe.ratio == 5e-1\nset Probe.ratio -1e-3\n"
                          "expect field Probe.ratio < 0\nexpect field Probe.ratio == -0.001\nset Probe.count -2\n"

@@ -890,9 +890,13 @@ class Interpreter {
             Value want = ParseValue(ValueAt(a, 4, "expect field REF OP VALUE"));
             Target t = Reach(a[2]);
             if (!t.field) throw CommandError(fmt::format("{} names {}, not a field", a[2].text, t.component ? "a component" : "an object"));
-            std::string got = t.field->Get();
-            bool ok = CompareText(got, t.field->Number(), IsFloatHandle(*t.field), op, want);
-            Check(ok, fmt::format("{} {} {}", a[2].text, OpText(op), want.shown), got);
+            std::unique_ptr<FieldHandle> shown = WidgetValue(t, want);
+            FieldHandle& f = shown ? *shown : *t.field;
+            std::string got = f.Get();
+            bool ok = CompareText(got, f.Number(), shown ? IsA(*t.component, "Slider") || IsA(*t.component, "Image") : IsFloatHandle(f),
+                                  op, want);
+            bool text = shown && IsA(*t.component, "Text");
+            Check(ok, fmt::format("{} {} {}", a[2].text, OpText(op), want.shown), text ? Quote(got) : got);
         } else if (w == "interactable") {
             Arity(a, 4, 4, "expect interactable REF true|false");
             bool want = Boolean(a[3], "expect interactable");
@@ -947,6 +951,18 @@ class Interpreter {
         } else {
             throw CommandError(fmt::format("unknown expectation {}", a[1].raw));
         }
+    }
+
+    // A field that holds a Text, a Slider or an Image, compared with a value rather than with a
+    // reference (null or a "/path"), means what the widget shows: its text, value or fill amount.
+    static std::unique_ptr<FieldHandle> WidgetValue(const Target& t, const Value& want) {
+        if (!t.component || t.field->kind() != FieldHandle::Kind::Component || want.kind == Value::Kind::Null) return nullptr;
+        if (want.kind == Value::Kind::String && !want.s.empty() && want.s.front() == '/') return nullptr;
+        const char* field = IsA(*t.component, "Text") ? "text"
+                            : IsA(*t.component, "Slider") && want.numeric() ? "value"
+                            : IsA(*t.component, "Image") && want.numeric() ? "fillAmount"
+                                                                          : nullptr;
+        return field ? ComponentField(*t.component, field) : nullptr;
     }
 
     std::string TextOf(const Target& t, const Tok& ref) {
