@@ -42,18 +42,26 @@ bool SameBits(const T& a, const T& b) {
     return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
+// The transform's local pose equals these values (bits first; a sign of zero needs the values).
+bool SameLocal(const Vec3& pos, const Quat& rot, const Vec3& scale, const Transform& t) {
+    if (SameBits(pos, t.localPosition) && SameBits(rot, t.localRotation) && SameBits(scale, t.localScale)) return true;
+    return pos == t.localPosition && rot == t.localRotation && scale == t.localScale;
+}
+
+bool SameLink(const GameObject& g, const PoseLink& l) {
+    return l.object == g.handle() && SameLocal(l.pos, l.rot, l.scale, g.transform());
+}
+
 bool SameChain(const GameObject& o, const PoseChain& chain) {
     size_t i = 0;
     for (const GameObject* g = &o; g; g = g->parent(), ++i) {
         if (i >= chain.size()) return false;
-        const PoseLink& l = chain[i];
-        const Transform& t = g->transform();
-        if (!(l.object == g->handle())) return false;
-        if (SameBits(l.pos, t.localPosition) && SameBits(l.rot, t.localRotation) && SameBits(l.scale, t.localScale)) continue;
-        if (l.pos != t.localPosition || l.rot != t.localRotation || l.scale != t.localScale) return false;
+        if (!SameLink(*g, chain[i])) return false;
     }
     return i == chain.size();
 }
+
+uint64_t HandleKey(HandleId h) { return uint64_t{h.index} << 32 | h.generation; }
 
 void SaveChain(const GameObject& o, PoseChain& chain) {
     chain.clear();
@@ -90,9 +98,12 @@ ShapeSig SigOf(const Collider& c, const Vec3& scale) {
 }
 
 // SigOf(c, s.scale) == s, without building the signature: the per-step check of every collider.
+// The record's kind stands for c.shape(): a record is only ever compared with the collider it was
+// built from, and a collider's kind is that of its class.
 bool SameShape(const Collider& c, const ShapeSig& s) {
-    const Collider::Shape kind = c.shape();
-    if (static_cast<int>(kind) != s.shape || c.isTrigger != s.trigger) return false;
+    if (s.shape < static_cast<int>(Collider::Shape::Box) || s.shape > static_cast<int>(Collider::Shape::Mesh)) return false;
+    const auto kind = static_cast<Collider::Shape>(s.shape);
+    if (c.isTrigger != s.trigger) return false;
     bool same = SameBits(c.center, s.center);
     switch (kind) {
         case Collider::Shape::Box: same = same && SameBits(static_cast<const BoxCollider&>(c).size, s.size); break;
@@ -474,6 +485,8 @@ void Impl::DestroyWorld() {
     pairs.clear();
     current.clear();
     lastRigidbodies.clear();
+    ancestorNodes.clear();
+    ancestorByHandle.clear();
     world.reset();
     solver.reset();
     broadphase.reset();
@@ -703,9 +716,17 @@ void Impl::SyncColliders() {
         // hierarchy and the bodies as they were at its last look-up, the answer is still none.
         const bool attachKnown =
             slot && colliders[slot].attachStructure == structure && colliders[slot].attachBodies == bodyEpoch;
-        if ((!recheck || attachKnown) && colliders[slot].body == 0 && SameChain(*go, colliders[slot].chain)) {
+        if ((!recheck || attachKnown) && colliders[slot].body == 0) {
             // A static collider whose hierarchy has not moved: only its shape can have changed.
-            if (SameShape(*c, colliders[slot].sig)) continue;
+            ColliderRec& r = colliders[slot];
+            bool still;
+            if (AncestorsUnchanged(r, structure)) {
+                still = SameLink(*go, r.chain[0]);
+            } else {
+                still = SameChain(*go, r.chain);
+                if (still) NoteAncestors(*go, r, structure);
+            }
+            if (still && SameShape(*c, r.sig)) continue;
         }
         Pose pose = WorldPose(*go);
         ShapeSig sig = SigOf(*c, pose.scale);
@@ -798,8 +819,13 @@ void Impl::SyncColliders() {
             }
             r.lastPos = pose.pos;
             r.lastRot = pose.rot;
-            if (body) r.chain.clear();
-            else SaveChain(*go, r.chain);
+            if (body) {
+                r.chain.clear();
+                r.chainStructure = 0;
+            } else {
+                SaveChain(*go, r.chain);
+                NoteAncestors(*go, r, structure);
+            }
             continue;
         }
         if (!body) {
@@ -811,6 +837,7 @@ void Impl::SyncColliders() {
                 world->updateSingleAabb(r.object.get());
             }
             SaveChain(*go, r.chain);
+            NoteAncestors(*go, r, structure);
         } else {
             // A part of a body moved relative to it (a door, a re-centred box).
             btTransform local = BodyFrame(*body).inverse() * frame;
@@ -820,6 +847,58 @@ void Impl::SyncColliders() {
             }
         }
     }
+}
+
+const AncestorNode& Impl::CheckAncestor(uint32_t node) {
+    AncestorNode& a = ancestorNodes[node];
+    if (a.checkedStep != steps) {
+        a.checkedStep = steps;
+        const Transform& t = a.ptr->transform();
+        if (!SameLocal(a.pos, a.rot, a.scale, t)) {
+            a.pos = t.localPosition;
+            a.rot = t.localRotation;
+            a.scale = t.localScale;
+            ++a.version;
+        }
+    }
+    return a;
+}
+
+void Impl::NoteAncestors(const GameObject& o, ColliderRec& r, uint64_t structure) {
+    r.chainStructure = 0;
+    r.ancestors = 0;
+    if (r.chain.size() > PoseChain::kInline) return;  // too deep: compared link by link
+    if (ancestorNodes.empty()) ancestorNodes.emplace_back();
+    for (const GameObject* g = o.parent(); g; g = g->parent()) {
+        auto [it, fresh] = ancestorByHandle.try_emplace(HandleKey(g->handle()), 0);
+        if (fresh) {
+            it->second = static_cast<uint32_t>(ancestorNodes.size());
+            AncestorNode a;
+            a.object = g->handle();
+            a.ptr = g;
+            const Transform& t = g->transform();
+            a.pos = t.localPosition;
+            a.rot = t.localRotation;
+            a.scale = t.localScale;
+            a.checkedStep = steps;
+            ancestorNodes.push_back(a);
+        }
+        const uint32_t n = it->second;
+        r.ancestorNode[r.ancestors] = n;
+        r.ancestorVersion[r.ancestors] = CheckAncestor(n).version;
+        ++r.ancestors;
+    }
+    r.chainStructure = structure;
+}
+
+// While the hierarchy is as it was when the ancestors were noted, the chain's links above the
+// collider's own object still hold exactly when each ancestor's version does: every change of
+// an ancestor moves its version on.
+bool Impl::AncestorsUnchanged(const ColliderRec& r, uint64_t structure) {
+    if (r.chainStructure != structure || r.chain.size() != size_t{r.ancestors} + 1) return false;
+    for (uint32_t k = 0; k < r.ancestors; ++k)
+        if (CheckAncestor(r.ancestorNode[k]).version != r.ancestorVersion[k]) return false;
+    return true;
 }
 
 void Impl::SweepDeadColliders() {

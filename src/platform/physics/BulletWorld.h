@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace tg::bullet {
@@ -77,6 +78,19 @@ class PoseChain {
     size_t size_ = 0;
 };
 
+// An object above static colliders, shared by all of them: its local pose as last seen and a
+// version that moves on whenever that pose changes. A collider that noted the versions of its
+// ancestors, with the hierarchy unchanged since, needs to compare only its own object.
+struct AncestorNode {
+    HandleId object;
+    const GameObject* ptr = nullptr;
+    Vec3 pos{0, 0, 0};
+    Quat rot{1, 0, 0, 0};
+    Vec3 scale{1, 1, 1};
+    uint64_t version = 0;
+    uint64_t checkedStep = 0;  // the step whose pass last compared it
+};
+
 struct ColliderRec {
     // What the per-step pass reads for every collider comes first.
     bool live = false;
@@ -90,6 +104,12 @@ struct ColliderRec {
     uint64_t attachStructure = 0, attachBodies = 0;
     ShapeSig sig;
     PoseChain chain;  // static only: the hierarchy lastPos/lastRot came from
+    // Static only: the ancestors' nodes and versions when `chain` was last found current, and the
+    // structure epoch then; `ancestors` is 0 when the chain is too deep for them.
+    uint64_t chainStructure = 0;
+    uint32_t ancestors = 0;
+    uint32_t ancestorNode[PoseChain::kInline - 1]{};
+    uint64_t ancestorVersion[PoseChain::kInline - 1]{};
     Vec3 lastPos{0, 0, 0};  // world pose last given to a static object
     Quat lastRot{1, 0, 0, 0};
     std::unique_ptr<btCollisionShape> shape;
@@ -194,6 +214,11 @@ struct Impl {
     void SyncBodies();
     void SyncColliders();
     void SweepDeadColliders();
+    // Compares the ancestor's live pose with its node once per step.
+    const AncestorNode& CheckAncestor(uint32_t node);
+    // Notes the ancestors of `o` (the chain just saved or found current) in `r`.
+    void NoteAncestors(const GameObject& o, ColliderRec& r, uint64_t structure);
+    bool AncestorsUnchanged(const ColliderRec& r, uint64_t structure);
     void RebuildBody(uint32_t slot);
     void PoseBodiesBeforeStep(float dt);
     void WriteBackAfterStep();
@@ -237,6 +262,8 @@ struct Impl {
     std::vector<std::unique_ptr<btCollisionShape>> graveyard;  // shapes freed once compounds are rebuilt
     std::vector<Pair> pairs, current;
     std::vector<Rigidbody*> lastRigidbodies;
+    std::vector<AncestorNode> ancestorNodes;  // index 0 is never used
+    std::unordered_map<uint64_t, uint32_t> ancestorByHandle;
     static constexpr uint64_t kRecheckSteps = 16;
     uint64_t steps = 0;
     uint64_t bodyEpoch = 1;  // changes whenever a body record comes or goes
