@@ -89,6 +89,10 @@ void SetKinematic(GameObject* car, bool on) {
     if (Rigidbody* rb = car->GetComponent<Rigidbody>()) rb->isKinematic = on;
 }
 
+void PausePacer() {
+    if (Show_GamePlayInterstitialAD* p = Show_GamePlayInterstitialAD::instance.get()) p->_Pause_Timer();
+}
+
 void RestartPacer() {
     if (Show_GamePlayInterstitialAD* p = Show_GamePlayInterstitialAD::instance.get()) p->_Restart_Timer();
 }
@@ -118,6 +122,9 @@ void GamePlay_Monetize::ShowLastPanel() { SetActive(FreeMode() ? WinPanel_LastFr
 // =============================================================================================
 
 void GamePlay_Monetize::TryLevelCheckOnWin_GamePlay() {
+    // Stopped here too, not only by the cash panel and the double-reward countdown: free mode
+    // reaches the win screen without the cash panel, and a tried level skips the countdown.
+    PausePacer();
     SetKinematic(SelectedCar(), true);
     if (gameplay::GameController* gc = gameplay::GameController::instance.get()) SetActive(gc->Game_Environment, false);
     if (gameplay::Player_Extras* x = gameplay::Player_Extras::Instance.get()) {
@@ -199,6 +206,10 @@ void GamePlay_Monetize::NextLevelLoading_FreeMode() {
 // =============================================================================================
 
 void GamePlay_Monetize::TryLevelCheckOnFailSkip_GamePlay() {
+    // The fail screen stops the play-time interstitial countdown whichever panel it opens with: a
+    // failure in the water comes here without the pause every other failure makes, and the skip
+    // panel has no countdown of its own to stop it, so interstitials would keep coming over it.
+    PausePacer();
     if (gameplay::Player_Extras* x = gameplay::Player_Extras::Instance.get()) SetActive(x->LevelFail, true);
     if (ads::All_AdsManager::TryLevel_Reward || ModeFullyUnlocked()) {
         SetActive(LosePanel_VehicleSpawn, false);
