@@ -61,6 +61,30 @@ const FormatMember kRewarded{AdFormat::Rewarded, "Rewarded", "RewardedAd", "Star
 
 Mediation_AdsManager* Facade() { return Mediation_AdsManager::Instance.get(); }
 
+// An anchor field reads as its name ("top-right") and compares as its number in scene order; it
+// takes either. Any number is kept as written: the request falls back from one outside the nine.
+template <class C>
+void AnchorField(ClassBuilder<C>& c, const char* name, Anchor C::*member) {
+    c.Computed(
+        name,
+        [member](C& m) {
+            const Anchor a = m.*member;
+            return adsdk::AnchorFromIndex(static_cast<int>(a)) ? std::string(adsdk::AnchorName(a))
+                                                                : std::to_string(static_cast<int>(a));
+        },
+        [member](C& m, std::string_view text) {
+            if (const auto a = adsdk::ParseAnchor(text)) {
+                m.*member = *a;
+                return true;
+            }
+            long long n = 0;
+            if (!detail::ParseInt(text, n) || n < INT32_MIN || n > INT32_MAX) return false;
+            m.*member = static_cast<Anchor>(static_cast<int>(n));
+            return true;
+        },
+        [member](C& m) -> std::optional<double> { return static_cast<double>(static_cast<int>(m.*member)); });
+}
+
 }  // namespace
 
 const char* MediationLabel(const std::string& mediationId) {
@@ -187,7 +211,7 @@ Mediation_Banner_AdManager::Mediation_Banner_AdManager() : FormatManagerOf(kFirs
 
 void Mediation_Banner_AdManager::Describe(ClassBuilder<Mediation_Banner_AdManager>& c) {
     DescribeSkeleton(c, "BannerAdUnitId", "isBannerAdLoaded", "bannerRetryAttempt");
-    c.Field("Banner_position", &Mediation_Banner_AdManager::Banner_position);
+    AnchorField(c, "Banner_position", &Mediation_Banner_AdManager::Banner_position);
     c.Op("ShowBannerAd", &Mediation_Banner_AdManager::ShowBannerAd);
     c.Op("HideBannerAd", &Mediation_Banner_AdManager::HideBannerAd);
     c.Op("justBannerAd", &Mediation_Banner_AdManager::justBannerAd);
@@ -241,7 +265,7 @@ Mediation_Banner_AdManager1::Mediation_Banner_AdManager1() : FormatManagerOf(kSe
 
 void Mediation_Banner_AdManager1::Describe(ClassBuilder<Mediation_Banner_AdManager1>& c) {
     DescribeSkeleton(c, "BannerAdUnitId", "isBannerAdLoaded", "bannerRetryAttempt");
-    c.Field("Banner_position", &Mediation_Banner_AdManager1::Banner_position);
+    AnchorField(c, "Banner_position", &Mediation_Banner_AdManager1::Banner_position);
     c.Op("ShowBannerAd", &Mediation_Banner_AdManager1::ShowBannerAd);
     c.Op("HideBannerAd", &Mediation_Banner_AdManager1::HideBannerAd);
     c.Op("DestroyBannerAd", &Mediation_Banner_AdManager1::DestroyBannerAd);
@@ -287,7 +311,7 @@ Mediation_Rect_AdManager::Mediation_Rect_AdManager() : FormatManagerOf(kRect) {}
 
 void Mediation_Rect_AdManager::Describe(ClassBuilder<Mediation_Rect_AdManager>& c) {
     DescribeSkeleton(c, "RectAdUnitId", "isRectAdLoaded", "RectRetryAttempt");
-    c.Field("Rect_position", &Mediation_Rect_AdManager::Rect_position);
+    AnchorField(c, "Rect_position", &Mediation_Rect_AdManager::Rect_position);
     c.Op("ShowRect_Ad", &Mediation_Rect_AdManager::ShowRect_Ad);
     c.Op("HideRectAd", &Mediation_Rect_AdManager::HideRectAd);
     c.Op("justHideRectAd", &Mediation_Rect_AdManager::justHideRectAd);
