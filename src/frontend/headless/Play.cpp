@@ -53,10 +53,46 @@ GameObject* ObjectAt(World& w, const char* ref) {
     }
 }
 
-bool Visible(World& w, const char* ref) {
-    GameObject* o = ObjectAt(w, ref);
-    return o && o->activeInHierarchy();
-}
+// A "Class.field" reference that the loop looks at every frame. While the class has a published
+// instance and the field is that instance's own object or component field, the answer is read
+// straight from it, as Resolve would give it, without parsing the text again; anything else goes
+// through Resolve.
+class FrameRef {
+   public:
+    explicit FrameRef(const char* ref) : ref_(ref) {
+        const std::string_view r(ref);
+        const size_t dot = r.find('.');
+        if (dot == std::string_view::npos || r.find_first_of("/[") != std::string_view::npos || r.find('.', dot + 1) != std::string_view::npos)
+            return;
+        cls_ = classes::Find(r.substr(0, dot));
+        field_ = r.substr(dot + 1);
+    }
+    GameObject* Object(World& w) const {
+        if (cls_ && cls_->publishedInstance) {
+            const FieldInfo* classWide = cls_->FindField(field_);
+            Component* c = classWide && classWide->isStatic() ? nullptr : cls_->publishedInstance();
+            const FieldInfo* f = c ? c->Class().FindField(field_) : nullptr;
+            if (f && !f->isStatic()) {
+                const std::unique_ptr<FieldHandle> h = f->bind(c);
+                if (h->kind() == FieldHandle::Kind::Object) return h->AsObject();
+                if (h->kind() == FieldHandle::Kind::Component) {
+                    Component* k = h->AsComponent();
+                    return k ? k->gameObject() : nullptr;
+                }
+            }
+        }
+        return ObjectAt(w, ref_);
+    }
+    bool Visible(World& w) const {
+        GameObject* o = Object(w);
+        return o && o->activeInHierarchy();
+    }
+
+   private:
+    const char* ref_;
+    const ClassInfo* cls_ = nullptr;
+    std::string_view field_;
+};
 
 bool Pressable(const Button& b) {
     GameObject* o = b.gameObject();
@@ -262,12 +298,15 @@ int PlayLevel(const PlayOptions& o, std::ostream& out) {
         if (o.trace) out << fmt::format("[{:.2f} s] {}\n", host.realNow(), what);
     };
 
+    const FrameRef levelFail("Player_Extras.LevelFail"), levelComplete("Player_Extras.levelComplete");
+    const FrameRef lastPanel("GamePlay_Monetize.WinPanel_LastPanel"), lastFreePanel("GamePlay_Monetize.WinPanel_LastFreeMode");
+
     while (host.realNow() < o.limit) {
         if (world.activeSceneName() != "GamePlay") {
             result.reason = fmt::format("the level left for \"{}\"", world.activeSceneName());
             break;
         }
-        if (!decided && Visible(world, "Player_Extras.LevelFail")) {
+        if (!decided && levelFail.Visible(world)) {
             decided = true;
             result.won = false;
             result.levelSeconds = world.time().time - levelStart;
@@ -275,11 +314,11 @@ int PlayLevel(const PlayOptions& o, std::ostream& out) {
             note("fail screen: " + result.reason);
             break;
         }
-        if (resultAt < 0 && Visible(world, "Player_Extras.levelComplete")) {
+        if (resultAt < 0 && levelComplete.Visible(world)) {
             resultAt = world.time().time - levelStart;
             note("win screen");
         }
-        if (Visible(world, "GamePlay_Monetize.WinPanel_LastPanel") || Visible(world, "GamePlay_Monetize.WinPanel_LastFreeMode")) {
+        if (lastPanel.Visible(world) || lastFreePanel.Visible(world)) {
             decided = true;
             result.won = true;
             result.levelSeconds = resultAt >= 0 ? resultAt : world.time().time - levelStart;

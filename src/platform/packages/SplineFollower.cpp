@@ -81,6 +81,7 @@ float CatmullRomPath::Wrap(float d) const {
     const float len = length();
     if (len <= 0) return 0;
     if (closed_) {
+        if (d >= 0 && d < len) return d;  // what fmod gives, without the call
         d = std::fmod(d, len);
         return d < 0 ? d + len : d;
     }
@@ -212,7 +213,7 @@ void SplineFollower::FixedUpdate() {
     const float dt = static_cast<float>(gameObject()->world().time().fixedDeltaTime);
     distance += speed * dt * static_cast<float>(direction);
     if (path_.closed()) {
-        distance = std::fmod(distance, len);
+        if (!(distance >= 0 && distance < len)) distance = std::fmod(distance, len);  // fmod leaves those as they are
         if (distance < 0) distance += len;
     } else if (distance > len || distance < 0) {
         switch (endMode) {
