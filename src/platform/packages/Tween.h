@@ -36,7 +36,7 @@ class TweenAnimation : public Component {
     // Update: advances a playing tween; each finished loop starts again from the same start pose.
     void Update() override;
 
-    // From the start pose again, playing.
+    // From the start pose again (with `fromCurrentPose`, from where the object stands), playing.
     void DORestart();
     void DORestartById(std::string tweenId);
     void DOPlay();
