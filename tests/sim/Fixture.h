@@ -63,6 +63,7 @@ class Probe : public Component {
         c.Op("Add", &Probe::Add);
         c.Op("Scale", &Probe::Scale);
         c.Op("SetLabel", &Probe::SetLabel);
+        c.Op("SetFlag", &Probe::SetFlag);
         c.Op("Later", &Probe::Later);
         c.Op("Say", &Probe::Say);
         c.Op("Log", &Probe::Log);
@@ -98,6 +99,7 @@ class Probe : public Component {
     void Add(int n) { count += n; }
     void Scale(float v) { lastScale = v; }
     void SetLabel(std::string s) { label = std::move(s); }
+    void SetFlag(bool on) { flag = on; }
     void Later() { Invoke("Bump", 1.0f); }
     void Say(std::string s) { log::Info("{}", s); }
     void Log(std::string name) {

@@ -119,6 +119,10 @@ TEST(Runner, Acting) {
                               "expect field Probe.lastScale == -1", 0, ""},
         {"call with an int", "scene Fixture\ncall Probe.Add 5\nexpect field Probe.count == 5", 0, ""},
         {"call with a string", "scene Fixture\ncall Probe.SetLabel \"two words\"\nexpect field Probe.label == \"two words\"", 0, ""},
+        {"call with a float and a bool", "scene Fixture\ncall Probe.Scale -.5\nexpect field Probe.lastScale == -0.5\n"
+                                         "call Probe.SetFlag true\nexpect field Probe.flag == true\ncall Probe.SetFlag 0\n"
+                                         "expect field Probe.flag == false", 0, ""},
+        {"call with a bad bool", "scene Fixture\ncall Probe.SetFlag yes", 2, "Probe.SetFlag expects bool, got yes"},
         {"call on an object", "scene Fixture\ncall /Stage/Panel/OK.Press\nexpect field Probe.count == 1", 0, ""},
         {"call with a bad argument", "scene Fixture\ncall Probe.Add x", 2, "Probe.Add expects int, got x"},
         {"call with an extra argument", "scene Fixture\ncall Probe.Bump 1", 2, "takes no argument"},
