@@ -29,6 +29,7 @@ TEST(Runner, References) {
         {"instance field", "scene Fixture\nexpect field Probe.count == 0", 0, ""},
         {"object field, its Text", "scene Fixture\nexpect text Probe.target \"Hello\"", 0, ""},
         {"object field, its Image", "scene Fixture\nexpect fill Probe.target == 0.5", 0, ""},
+        {"the fill amount itself", "scene Fixture\nexpect fill Probe.target.fillAmount == 0.5", 0, ""},
         {"array element, pseudo-field", "scene Fixture\nexpect field Probe.items[1].name == \"Zone\"", 0, ""},
         {"component array element's field", "scene Fixture\nexpect field Probe.sources[0].volume == 0.5", 0, ""},
         {"child by index, first component with the field", "scene Fixture\nexpect field /Stage/1.volume == 0.5", 0, ""},
@@ -134,6 +135,7 @@ TEST(Runner, Acting) {
         {"unknown scene", "scene Nowhere", 2, "no scene named \"Nowhere\""},
         {"a scene by build index", "scene 9\nexpect scene \"Fixture\"\nexpect field Probe.frames == 1", 0, ""},
         {"unclosed quote", "expect text /Stage \"Hello", 2, "a quoted string is not closed"},
+        {"a byte-order mark and Windows line ends", "\xEF\xBB\xBFscene Fixture\r\nexpect text Probe.target \"Hello\"\r\n", 0, ""},
         {"comments and blank lines", "# a comment\n\nscene Fixture   # trailing\nexpect text Probe.target \"Hello\" # x", 0, ""},
     });
 }

@@ -341,6 +341,7 @@ class Interpreter {
             ++no;
             line_ = no;
             if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (no == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);  // an editor's byte-order mark
             try {
                 std::vector<Tok> toks = Tokenize(line);
                 if (toks.empty()) continue;
@@ -652,6 +653,7 @@ class Interpreter {
     Component* ComponentOf(const Target& t, std::string_view cls, const Tok& ref) {
         if (t.emptyReference) throw CommandError(fmt::format("{} is an empty reference", ref.text));
         if (t.component && IsA(*t.component, cls)) return t.component;
+        if (t.fieldOwner && IsA(*t.fieldOwner, cls)) return t.fieldOwner;  // `loading.bar.fillAmount`
         GameObject* o = t.object;
         if (!o) throw CommandError(fmt::format("{} is a value, not a {}", ref.text, cls));
         if (Component* c = o->FindComponentByClass(cls)) return c;
