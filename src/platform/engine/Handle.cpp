@@ -2,10 +2,6 @@
 
 namespace tg::handles {
 namespace {
-struct Slot {
-    EngineObject* object = nullptr;
-    uint32_t generation = 1;
-};
 struct Table {
     std::vector<Slot> slots{Slot{}};  // slot 0 stays empty
     std::vector<uint32_t> free;
@@ -25,6 +21,7 @@ HandleId Register(EngineObject* object) {
     } else {
         index = static_cast<uint32_t>(t.slots.size());
         t.slots.push_back({});
+        g_view = {t.slots.data(), static_cast<uint32_t>(t.slots.size())};
     }
     t.slots[index].object = object;
     return {index, t.slots[index].generation};
@@ -38,13 +35,6 @@ void Release(HandleId id) {
     s.object = nullptr;
     ++s.generation;
     t.free.push_back(id.index);
-}
-
-EngineObject* Resolve(HandleId id) {
-    Table& t = T();
-    if (id.index == 0 || id.index >= t.slots.size()) return nullptr;
-    const Slot& s = t.slots[id.index];
-    return s.generation == id.generation ? s.object : nullptr;
 }
 
 }  // namespace tg::handles

@@ -17,7 +17,25 @@ struct HandleId {
 namespace handles {
 HandleId Register(EngineObject* object);
 void Release(HandleId id);
-EngineObject* Resolve(HandleId id);
+
+// The table behind Resolve, read inline: every Ref read goes through it, thousands a frame.
+// Constant-initialised, so it reads as empty before the first object registers.
+struct Slot {
+    EngineObject* object = nullptr;
+    uint32_t generation = 1;
+};
+struct View {
+    const Slot* slots = nullptr;
+    uint32_t count = 0;
+};
+inline constinit View g_view{};
+
+inline EngineObject* Resolve(HandleId id) {
+    const View v = g_view;
+    if (id.index == 0 || id.index >= v.count) return nullptr;
+    const Slot& s = v.slots[id.index];
+    return s.generation == id.generation ? s.object : nullptr;
+}
 }  // namespace handles
 
 // Base of everything a handle can name (scene objects and components).
