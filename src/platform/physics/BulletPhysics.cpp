@@ -162,9 +162,11 @@ btTransform ColliderFrame(const Pose& p, const Vec3& center) {
 // Game code (or a scenario's `set`) can write anything into a transform or a Rigidbody; a NaN that
 // reached Bullet's broadphase would poison every later step, so such values are held back.
 bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-bool Finite(const btTransform& t) {
+bool FiniteOrigin(const btTransform& t) {
     const btVector3& o = t.getOrigin();
-    if (!std::isfinite(o.x()) || !std::isfinite(o.y()) || !std::isfinite(o.z())) return false;
+    return std::isfinite(o.x()) && std::isfinite(o.y()) && std::isfinite(o.z());
+}
+bool FiniteBasis(const btTransform& t) {
     // A basis of moderate finite numbers always has a finite rotation (the square root Bullet
     // takes is of at least 1): only other bases need the rotation worked out.
     const btMatrix3x3& m = t.getBasis();
@@ -175,6 +177,7 @@ bool Finite(const btTransform& t) {
     btQuaternion q = t.getRotation();
     return std::isfinite(q.x()) && std::isfinite(q.y()) && std::isfinite(q.z()) && std::isfinite(q.w());
 }
+bool Finite(const btTransform& t) { return FiniteOrigin(t) && FiniteBasis(t); }
 bool Finite(const ShapeSig& s) {
     return Finite(s.size) && Finite(s.center) && Finite(s.scale) && std::isfinite(s.radius) && std::isfinite(s.height);
 }
@@ -992,8 +995,20 @@ void Impl::PoseBodiesBeforeStep(float dt) {
         bool teleported = rb->teleports != b.teleports;
         b.teleports = rb->teleports;
         if (b.kinematic) {
-            btTransform target = BodyFrame(b);
-            if (!Finite(target)) {
+            // BodyFrame(b) and Finite(target), with the basis of an unchanged rotation reused.
+            const Pose p = WorldPose(*rb->gameObject());
+            btTransform target;
+            target.setOrigin(bullet::ToBt(p.pos + p.rot * b.com));
+            if (!b.frameKnown || !SameBits(b.frameRot, p.rot)) {
+                target.setRotation(bullet::ToBt(p.rot));
+                b.frameKnown = true;
+                b.frameRot = p.rot;
+                b.frameBasis = target.getBasis();
+                b.frameFinite = FiniteBasis(target);
+            } else {
+                target.setBasis(b.frameBasis);
+            }
+            if (!FiniteOrigin(target) || !b.frameFinite) {
                 WarnOnce(b.warned, rb->gameObject(), "the transform of a kinematic body");
                 continue;
             }
@@ -1033,9 +1048,18 @@ void Impl::PoseBodiesBeforeStep(float dt) {
         rb->pendingForce = Vec3(0);
         rb->pendingTorque = Vec3(0);
         // Triggers are tested where their body is at the start of the step, like everything else.
+        const btTransform& at = body.getWorldTransform();
         for (uint32_t c : b.triggers) {
             ColliderRec& r = colliders[c];
-            if (r.live && r.object) r.object->setWorldTransform(body.getWorldTransform() * r.localToBody);
+            if (!r.live || !r.object) continue;
+            // at * r.localToBody, the product of the bases reused while both stand.
+            if (!r.followKnown || !SameBits(r.followBody, at.getBasis()) || !SameBits(r.followLocal, r.localToBody.getBasis())) {
+                r.followKnown = true;
+                r.followBody = at.getBasis();
+                r.followLocal = r.localToBody.getBasis();
+                r.followBasis = at.getBasis() * r.localToBody.getBasis();
+            }
+            r.object->setWorldTransform(btTransform(r.followBasis, at(r.localToBody.getOrigin())));
         }
     }
 }

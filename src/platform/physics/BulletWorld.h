@@ -116,6 +116,10 @@ struct ColliderRec {
     std::unique_ptr<btCollisionObject> object;  // static collider or trigger ghost; null for a compound child
     int child = -1;                             // index in the body's compound
     btTransform localToBody = btTransform::getIdentity();
+    // A trigger that follows a body: the last product of the body's basis and localToBody's, and
+    // the two it came from (a car on a straight stretch keeps the same basis step after step).
+    bool followKnown = false;
+    btMatrix3x3 followBody, followLocal, followBasis;
 };
 
 struct VehicleRec;
@@ -135,6 +139,12 @@ struct BodyRec {
     float drag = 0, angularDrag = 0;
     bool freezeRotation = false;
     Vec3 com{0, 0, 0};  // centre of mass in the object's frame
+    // A kinematic body's frame: the last world rotation turned into a basis, and whether that
+    // basis passed the finiteness check.
+    bool frameKnown = false;
+    bool frameFinite = false;
+    Quat frameRot{1, 0, 0, 0};
+    btMatrix3x3 frameBasis;
     // What was written back after the last step: a difference means game code moved it.
     Vec3 lastLocalPos{0, 0, 0};
     Quat lastLocalRot{1, 0, 0, 0};
