@@ -43,9 +43,12 @@ bool SameBits(const T& a, const T& b) {
 }
 
 // The transform's local pose equals these values (bits first; a sign of zero needs the values).
-bool SameLocal(const Vec3& pos, const Quat& rot, const Vec3& scale, const Transform& t) {
-    if (SameBits(pos, t.localPosition) && SameBits(rot, t.localRotation) && SameBits(scale, t.localScale)) return true;
+[[gnu::noinline]] bool SameLocalValues(const Vec3& pos, const Quat& rot, const Vec3& scale, const Transform& t) {
     return pos == t.localPosition && rot == t.localRotation && scale == t.localScale;
+}
+inline bool SameLocal(const Vec3& pos, const Quat& rot, const Vec3& scale, const Transform& t) {
+    if (SameBits(pos, t.localPosition) && SameBits(rot, t.localRotation) && SameBits(scale, t.localScale)) return true;
+    return SameLocalValues(pos, rot, scale, t);
 }
 
 bool SameLink(const GameObject& g, const PoseLink& l) {
@@ -97,10 +100,14 @@ ShapeSig SigOf(const Collider& c, const Vec3& scale) {
     return s;
 }
 
+// The whole signature compared by value: a sign of zero may differ in bits only.
+[[gnu::noinline]] bool SameSig(const Collider& c, const ShapeSig& s) { return SigOf(c, s.scale) == s; }
+
 // SigOf(c, s.scale) == s, without building the signature: the per-step check of every collider.
 // The record's kind stands for c.shape(): a record is only ever compared with the collider it was
-// built from, and a collider's kind is that of its class.
-bool SameShape(const Collider& c, const ShapeSig& s) {
+// built from, and a collider's kind is that of its class. Kept small enough to inline, with the
+// rare comparison by value out of line.
+inline bool SameShape(const Collider& c, const ShapeSig& s) {
     if (s.shape < static_cast<int>(Collider::Shape::Box) || s.shape > static_cast<int>(Collider::Shape::Mesh)) return false;
     const auto kind = static_cast<Collider::Shape>(s.shape);
     if (c.isTrigger != s.trigger) return false;
@@ -119,7 +126,7 @@ bool SameShape(const Collider& c, const ShapeSig& s) {
             break;
         }
     }
-    return same || SigOf(c, s.scale) == s;
+    return same || SameSig(c, s);
 }
 
 std::unique_ptr<btCollisionShape> MakeShape(const Collider& c, const ShapeSig& s) {
