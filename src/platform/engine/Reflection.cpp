@@ -76,7 +76,7 @@ std::optional<Arg> Arg::Parse(ArgType type, std::string_view text) {
         }
         case ArgType::Float: {
             double v;
-            if (!detail::ParseDouble(text, v)) return std::nullopt;
+            if (!detail::ParseDouble(text, v) || !std::isfinite(static_cast<float>(v))) return std::nullopt;
             return Arg::Float(static_cast<float>(v));
         }
         case ArgType::Bool: {

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -15,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace tg {
@@ -162,14 +164,20 @@ class ValueField final : public FieldHandle {
     }
     bool Set(std::string_view t) override {
         if constexpr (std::is_same_v<T, bool>) return detail::ParseBool(t, *p_);
-        else if constexpr (std::is_integral_v<T> || std::is_enum_v<T>) {
+        else if constexpr (std::is_integral_v<T>) {
+            // A value the field cannot hold is refused rather than wrapped.
             long long v;
-            if (!detail::ParseInt(t, v)) return false;
+            if (!detail::ParseInt(t, v) || !std::in_range<T>(v)) return false;
+            *p_ = static_cast<T>(v);
+            return true;
+        } else if constexpr (std::is_enum_v<T>) {
+            long long v;
+            if (!detail::ParseInt(t, v) || !std::in_range<std::underlying_type_t<T>>(v)) return false;
             *p_ = static_cast<T>(v);
             return true;
         } else if constexpr (std::is_floating_point_v<T>) {
             double v;
-            if (!detail::ParseDouble(t, v)) return false;
+            if (!detail::ParseDouble(t, v) || !std::isfinite(static_cast<T>(v))) return false;
             *p_ = static_cast<T>(v);
             return true;
         } else if constexpr (std::is_same_v<T, std::string>) {
