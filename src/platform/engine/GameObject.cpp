@@ -4,6 +4,7 @@
 #include "platform/engine/World.h"
 
 #include <algorithm>
+#include <cstring>
 #include <typeindex>
 #include <unordered_map>
 
@@ -31,6 +32,21 @@ uint8_t FrameHooks(const std::type_info& type) {
 
 // ---- Transform ------------------------------------------------------------------------------
 
+namespace {
+// glm::inverse(q), the last answer kept: most points and rotations of a frame are turned into the
+// frame of the same parent (the traffic's root, a car's body), whose rotation rarely changes.
+Quat InverseOf(const Quat& q) {
+    thread_local bool known = false;
+    thread_local Quat lastIn, lastOut;
+    if (!known || std::memcmp(&q, &lastIn, sizeof q) != 0) {
+        known = true;
+        lastIn = q;
+        lastOut = glm::inverse(q);
+    }
+    return lastOut;
+}
+}  // namespace
+
 Transform* Transform::parent() const { return object_->parent() ? &object_->parent()->transform() : nullptr; }
 
 Vec3 Transform::position() const {
@@ -50,7 +66,7 @@ Quat Transform::rotation() const {
 
 void Transform::SetRotation(const Quat& q) {
     const Transform* p = parent();
-    localRotation = p ? glm::normalize(glm::inverse(p->rotation()) * q) : glm::normalize(q);
+    localRotation = p ? glm::normalize(InverseOf(p->rotation()) * q) : glm::normalize(q);
 }
 
 Vec3 Transform::lossyScale() const {
@@ -67,7 +83,7 @@ Vec3 Transform::TransformPoint(const Vec3& local) const {
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
     const Transform* p = parent();
     Vec3 inParent = p ? p->InverseTransformPoint(world) : world;
-    Vec3 v = glm::inverse(localRotation) * (inParent - localPosition);
+    Vec3 v = InverseOf(localRotation) * (inParent - localPosition);
     auto safe = [](float s) { return s == 0.0f ? 1.0f : s; };
     return {v.x / safe(localScale.x), v.y / safe(localScale.y), v.z / safe(localScale.z)};
 }
