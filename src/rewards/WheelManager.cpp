@@ -6,6 +6,7 @@
 #include "platform/engine/World.h"
 #include "rewards/Shared.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -65,7 +66,8 @@ void WheelManager::Describe(ClassBuilder<WheelManager>& c) {
             name, [m](WheelManager& w) { return detail::FloatText(w.wheel.*m); },
             [m](WheelManager& w, std::string_view t) {
                 double v;
-                if (!detail::ParseDouble(t, v)) return false;
+                // Refused when a float cannot hold it: an endless run or a wheel that never turns.
+                if (!detail::ParseDouble(t, v) || !std::isfinite(static_cast<float>(v))) return false;
                 w.wheel.*m = static_cast<float>(v);
                 return true;
             },

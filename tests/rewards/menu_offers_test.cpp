@@ -258,6 +258,19 @@ TEST_F(FreeWheelTest, ARunStartedWhileTheWheelIsHiddenShowsItAndASecondRunIsRefu
     EXPECT_EQ(m->money, 100);
 }
 
+TEST_F(FreeWheelTest, TheWheelsTimesAndSpeedWrittenAsTextRefuseWhatAFloatCannotHold) {
+    for (const char* field : {"minTime", "maxTime", "timeToSlow", "speed"}) {
+        auto handle = WheelManager::StaticClass().FindField(field)->bind(m);
+        const std::string before = handle->Get();
+        for (const char* bad : {"1e300", "-1e39", "inf", "nan", "fast"}) {
+            EXPECT_FALSE(handle->Set(bad)) << field << " = " << bad;
+            EXPECT_EQ(handle->Get(), before) << field;
+        }
+        EXPECT_TRUE(handle->Set("2.5")) << field;
+        EXPECT_EQ(handle->Number(), 2.5) << field;
+    }
+}
+
 // ---- the lottery ------------------------------------------------------------------------------------
 
 TEST(LotteryReading, APanelCountsAsLitUnlessItIsOpaqueBlack) {
