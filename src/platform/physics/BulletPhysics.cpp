@@ -701,7 +701,14 @@ void Impl::SyncColliders() {
             __builtin_prefetch(object + 64);
             __builtin_prefetch(object + 128);
             __builtin_prefetch(object + 192);
-            if (ahead->backendId < colliders.size()) __builtin_prefetch(&colliders[ahead->backendId]);
+            if (ahead->backendId < colliders.size()) {
+                // Its record: the flags and epochs, the shape, the first link of its chain.
+                const char* rec = reinterpret_cast<const char*>(&colliders[ahead->backendId]);
+                __builtin_prefetch(rec);
+                __builtin_prefetch(rec + 64);
+                __builtin_prefetch(rec + 128);
+                __builtin_prefetch(rec + 192);
+            }
         }
         Collider* c = all[at];
         GameObject* go = c->gameObject();

@@ -82,13 +82,13 @@ class PoseChain {
 // version that moves on whenever that pose changes. A collider that noted the versions of its
 // ancestors, with the hierarchy unchanged since, needs to compare only its own object.
 struct AncestorNode {
-    HandleId object;
+    uint64_t checkedStep = 0;  // the step whose pass last compared it
+    uint64_t version = 0;
     const GameObject* ptr = nullptr;
     Vec3 pos{0, 0, 0};
     Quat rot{1, 0, 0, 0};
     Vec3 scale{1, 1, 1};
-    uint64_t version = 0;
-    uint64_t checkedStep = 0;  // the step whose pass last compared it
+    HandleId object;
 };
 
 struct ColliderRec {
@@ -102,14 +102,14 @@ struct ColliderRec {
     // The structure and body-set epochs when `body` was last looked up: while both still hold,
     // a look-up would find the same body.
     uint64_t attachStructure = 0, attachBodies = 0;
-    ShapeSig sig;
-    PoseChain chain;  // static only: the hierarchy lastPos/lastRot came from
     // Static only: the ancestors' nodes and versions when `chain` was last found current, and the
-    // structure epoch then; `ancestors` is 0 when the chain is too deep for them.
+    // structure epoch then (0: not noted, the chain is compared link by link).
     uint64_t chainStructure = 0;
     uint32_t ancestors = 0;
     uint32_t ancestorNode[PoseChain::kInline - 1]{};
     uint64_t ancestorVersion[PoseChain::kInline - 1]{};
+    ShapeSig sig;
+    PoseChain chain;  // static only: the hierarchy lastPos/lastRot came from
     Vec3 lastPos{0, 0, 0};  // world pose last given to a static object
     Quat lastRot{1, 0, 0, 0};
     std::unique_ptr<btCollisionShape> shape;
