@@ -52,6 +52,12 @@ CatmullRomPath::CatmullRomPath(std::vector<Vec3> pts, bool isClosed) : points_(s
             prev = p;
         }
     }
+    // The start of each sample's chord, worked out here as Locate would each time.
+    sampleStart_.resize(cumulative_.size() - 1);
+    for (size_t k = 0; k + 1 < cumulative_.size(); ++k) {
+        const size_t segment = sampleSegment_[k + 1];
+        sampleStart_[k] = Eval(segment, sampleSegment_[k] == segment ? sampleU_[k] : 0.0f);
+    }
 }
 
 size_t CatmullRomPath::segments() const {
@@ -111,7 +117,7 @@ void CatmullRomPath::Locate(float d, size_t& segment, float& u) const {
     const float u1 = sampleU_[k + 1];
     u = u0 + (u1 - u0) * f;
     // The curve's speed in u is not even inside a sample: Newton steps on the chord length.
-    const Vec3 start = Eval(segment, u0);
+    const Vec3 start = sampleStart_[k];  // Eval(segment, u0)
     const float want = d - cumulative_[k];
     for (int step = 0; step < 2; ++step) {
         float speed = glm::length(Derivative(segment, u));

@@ -47,6 +47,7 @@ class CatmullRomPath {
     std::vector<float> cumulative_;  // arc length at sample k of the whole curve
     std::vector<uint32_t> sampleSegment_;
     std::vector<float> sampleU_;
+    std::vector<Vec3> sampleStart_;  // where the chord measured from sample k starts, k < size - 1
     mutable size_t hint_ = 0;  // the sample the last Locate found
 };
 
