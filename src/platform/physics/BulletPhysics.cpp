@@ -636,7 +636,7 @@ void Impl::SyncBodies() {
     for (auto& b : bodies) b.seen = false;
     for (Rigidbody* rb : physics_registry::Rigidbodies()) {
         GameObject* go = rb->gameObject();
-        if (!go || go->world().physics() != owner || !rb->isActiveAndEnabled()) continue;
+        if (!go || go->world().physics() != owner || !Component::Internal::ActiveAndEnabled(*rb)) continue;
         uint32_t slot = EnsureBody(rb);
         BodyRec& b = bodies[slot];
         b.seen = true;
