@@ -51,6 +51,8 @@ TEST(Runner, References) {
         {"no such child", "scene Fixture\nexpect active /Stage/Nope true", 2, "has no child Nope"},
         {"no such root", "scene Fixture\nexpect active /Nowhere true", 2, "no object /Nowhere"},
         {"a value has no fields", "scene Fixture\nexpect field Probe.count.x == 1", 2, "is a value"},
+        {"an array's length", "scene Fixture\nexpect field Probe.items.Length == 2\nexpect field Probe.sources.Count == 1\n"
+                              "expect field Probe.items == 2", 0, ""},
         {"an array needs an index", "scene Fixture\nexpect field Probe.items.name == 1", 2, "is an array"},
     });
 }

@@ -318,6 +318,15 @@ Target Resolve(World& world, std::string_view ref) {
             size_t end = TokenEnd(ref, pos + 1, "./[");
             std::string_view name = ref.substr(pos + 1, end - pos - 1);
             if (name.empty()) throw RefError(fmt::format("`{}`: a field name is missing", ref));
+            if (cur.field && cur.field->kind() == FieldHandle::Kind::Array &&
+                (name == "Length" || name == "Count" || name == "length" || name == "count")) {
+                const size_t n = cur.field->Size();
+                cur.field = Computed([n] { return fmt::format("{}", n); }, {}, [n]() -> std::optional<double> { return static_cast<double>(n); });
+                cur.fieldOwner = nullptr;
+                pos = end;
+                cur.done = ref.substr(0, pos);
+                continue;
+            }
             Deref(cur);
             bool found = false;
             if (cur.component) {

@@ -10,7 +10,7 @@
 // scenes (active or not; when there are several, the one active in the hierarchy). Class-wide
 // fields need no instance. Every component has `enabled`; objects have the pseudo-fields `name`,
 // `tag`, `active`, `activeInHierarchy`, `position`, `rotation` (Euler degrees), `localPosition`,
-// `localRotation`, `localScale`, `childCount` and `path`.
+// `localRotation`, `localScale`, `childCount` and `path`; arrays have `Length` (or `Count`).
 #pragma once
 #include "platform/engine/Reflection.h"
 
