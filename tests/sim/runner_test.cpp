@@ -214,7 +214,7 @@ TEST(Runner, EventsAndLog) {
     RunTable({
         {"event with its parameters", "scene Fixture\ncall Probe.Log \"lvl\"\nexpect event \"lvl\"\n"
                                       "expect event \"lvl\" count 1 level=3 where=\"stage\"\nexpect event \"lvl\" level=4", 1,
-         "t.scn:5: expected event \"lvl\" level=4, got none"},
+         "t.scn:5: expected event \"lvl\" level=4, got none of 1 \"lvl\" event(s), the first with level=3 where=\"stage\" unit=\"1234\""},
         {"text and numbers as the author wrote them", "scene Fixture\ncall Probe.Log \"lvl\"\n"
                                                       "expect event \"lvl\" unit=1234 level=\"3\" where=stage\n"
                                                       "expect event \"lvl\" unit=1234.0", 1,

@@ -1049,9 +1049,12 @@ class Interpreter {
             where.push_back(KeyValue(a[i]));
             shownWhere += " " + a[i].raw;
         }
-        size_t n = 0;
+        size_t n = 0, named = 0;
+        std::string nearest;  // the first event of that name, for the message
         for (const analytics::Event& e : analytics::LocalService().Events()) {
             if (e.name != name) continue;
+            if (named++ == 0)
+                for (const analytics::Parameter& p : e.params) nearest += fmt::format(" {}={}", p.name, analytics::ParamText(p.value));
             bool all = true;
             for (const auto& [key, want] : where) {
                 bool found = false;
@@ -1064,7 +1067,9 @@ class Interpreter {
         if (none) return Check(n == 0, fmt::format("no event {}{}", Quote(name), shownWhere), fmt::format("{}", n));
         if (count) return Check(static_cast<long long>(n) == *count, fmt::format("event {} count {}{}", Quote(name), *count, shownWhere),
                                 fmt::format("{}", n));
-        Check(n > 0, fmt::format("event {}{}", Quote(name), shownWhere), "none");
+        Check(n > 0, fmt::format("event {}{}", Quote(name), shownWhere),
+              named == 0 ? std::string("none") : fmt::format("none of {} {} event(s), the first with{}", named, Quote(name),
+                                                               nearest.empty() ? std::string(" no parameters") : nearest));
     }
 
     void ExpectLog(const Args& a, bool none) {
