@@ -44,6 +44,10 @@ void XmultiScript::SetNeedle(float v) {
 }
 
 void XmultiScript::show_xmulti_panel() {
+    // The panel can be opened again while its needle still runs (the double reward's no-thanks
+    // pressed while its payment message is up): one needle, not two stepping it at twice the pace.
+    CancelInvoke("loadingnum_increament");
+    CancelInvoke("loadingnum_decreament");
     SetNeedle(0);
     level_reward = Random::Range(100, 151);
     InvokeRepeating("loadingnum_increament", kStep, kStep);
