@@ -287,7 +287,60 @@ struct Candidates final : btBroadphaseRayCallback {
     }
 };
 
+// Bullet's world, with the velocities of kinematic bodies worked out as Bullet does each step, but
+// the angular part of a body whose bases are the same bits as last step taken from that step: on
+// a straight road a car's rotation does not change, and working out a spin from it takes a matrix
+// inverse, a quaternion and an arc cosine.
+class KinematicWorld final : public btDiscreteDynamicsWorld {
+   public:
+    KinematicWorld(Impl& impl, btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s, btCollisionConfiguration* c)
+        : btDiscreteDynamicsWorld(d, b, s, c), impl_(impl) {}
+
+   protected:
+    void saveKinematicState(btScalar timeStep) override {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
+            if (!body || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
+            BodyRec* rec = impl_.RecordOf(*body);
+            if (!rec || timeStep == btScalar(0) || body->getMotionState()) {
+                if (rec) rec->spinKnown = false;
+                body->saveKinematicState(timeStep);
+                continue;
+            }
+            const btTransform& from = body->getInterpolationWorldTransform();
+            const btTransform& to = body->getWorldTransform();
+            if (rec->spinKnown && rec->spinStep == timeStep && SameBits(rec->spinFrom, from.getBasis()) &&
+                SameBits(rec->spinTo, to.getBasis())) {
+                // btRigidBody::saveKinematicState with the spin known.
+                const btVector3 linear = (to.getOrigin() - from.getOrigin()) / timeStep;
+                body->setLinearVelocity(linear);
+                body->setAngularVelocity(rec->spin);
+                body->setInterpolationLinearVelocity(linear);
+                body->setInterpolationAngularVelocity(rec->spin);
+                body->setInterpolationWorldTransform(to);
+                continue;
+            }
+            rec->spinFrom = from.getBasis();
+            rec->spinTo = to.getBasis();
+            rec->spinStep = timeStep;
+            body->saveKinematicState(timeStep);
+            rec->spin = body->getAngularVelocity();
+            rec->spinKnown = true;
+        }
+    }
+
+   private:
+    Impl& impl_;
+};
+
 }  // namespace
+
+BodyRec* Impl::RecordOf(const btRigidBody& body) {
+    const int slot = body.getUserIndex2();
+    if (slot <= 0 || static_cast<size_t>(slot) >= bodies.size()) return nullptr;
+    BodyRec& b = bodies[static_cast<size_t>(slot)];
+    return b.live && b.body.get() == &body ? &b : nullptr;
+}
 
 // Re-links a Bullet tree's own nodes into a new shape over the same leaves: the huge leaves (a
 // quarter of the whole or more) in one subtree under the root, the rest in another.
@@ -468,7 +521,7 @@ void Impl::CreateWorld() {
     filter = std::make_unique<Filter>();
     broadphase->getOverlappingPairCache()->setOverlapFilterCallback(filter.get());
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+    world = std::make_unique<KinematicWorld>(*this, dispatcher.get(), broadphase.get(), solver.get(), config.get());
     world->setGravity(gravity);
     // Only moving things need their bounds refreshed each step; static ones are refreshed when moved.
     world->setForceUpdateAllAabbs(false);

@@ -119,7 +119,8 @@ struct ColliderRec {
     // A trigger that follows a body: the last product of the body's basis and localToBody's, and
     // the two it came from (a car on a straight stretch keeps the same basis step after step).
     bool followKnown = false;
-    btMatrix3x3 followBody, followLocal, followBasis;
+    btMatrix3x3 followBody = btMatrix3x3::getIdentity(), followLocal = btMatrix3x3::getIdentity(),
+                followBasis = btMatrix3x3::getIdentity();
 };
 
 struct VehicleRec;
@@ -144,7 +145,13 @@ struct BodyRec {
     bool frameKnown = false;
     bool frameFinite = false;
     Quat frameRot{1, 0, 0, 0};
-    btMatrix3x3 frameBasis;
+    btMatrix3x3 frameBasis = btMatrix3x3::getIdentity();
+    // A kinematic body's spin as Bullet last worked it out from two bases a step apart: the same
+    // two bases and step give the same spin.
+    bool spinKnown = false;
+    btScalar spinStep = 0;
+    btMatrix3x3 spinFrom = btMatrix3x3::getIdentity(), spinTo = btMatrix3x3::getIdentity();
+    btVector3 spin{0, 0, 0};
     // What was written back after the last step: a difference means game code moved it.
     Vec3 lastLocalPos{0, 0, 0};
     Quat lastLocalRot{1, 0, 0, 0};
@@ -233,6 +240,8 @@ struct Impl {
     void PoseBodiesBeforeStep(float dt);
     void WriteBackAfterStep();
     void SyncVehicles();
+    // The record of a body in the world, if it is one of ours.
+    BodyRec* RecordOf(const btRigidBody& body);
     void CollectContacts(std::vector<ContactEvent>& out);
 
     uint32_t EnsureBody(Rigidbody* rb);
