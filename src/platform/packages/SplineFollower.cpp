@@ -244,7 +244,9 @@ void SplineFollower::Place() {
     if (!faceAlongPath) return;
     dir *= static_cast<float>(direction);
     if (!followSlope) dir.y = 0;
-    if (glm::length(dir) < 1e-4f) return;
+    // glm::length(dir) < 1e-4f; a heading well above that needs no square root to tell.
+    const float length2 = glm::dot(dir, dir);
+    if (!(length2 > 4e-8f) && std::sqrt(length2) < 1e-4f) return;
     const Transform* parent = t.parent();
     const Quat parentRot = parent ? parent->rotation() : QuatIdentity();
     auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };

@@ -1080,8 +1080,11 @@ void Impl::PoseBodiesBeforeStep(float dt) {
                 continue;
             }
             // A jump no path could make in one step is a teleport, not a push at 300 m/s.
-            float jump = (target.getOrigin() - body.getWorldTransform().getOrigin()).length();
-            if (teleported || jump > 300.0f * dt) body.setInterpolationWorldTransform(target);
+            // (Well inside the limit, the squared length answers without its square root.)
+            const float limit = 300.0f * dt;
+            const float jump2 = (target.getOrigin() - body.getWorldTransform().getOrigin()).length2();
+            const bool far = !(jump2 < 0.81f * limit * limit) && std::sqrt(jump2) > limit;
+            if (teleported || far) body.setInterpolationWorldTransform(target);
             body.setWorldTransform(target);
         } else {
             bool moved = b.wroteBack && (t.localPosition != b.lastLocalPos || t.localRotation != b.lastLocalRot);
