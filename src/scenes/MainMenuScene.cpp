@@ -8,6 +8,8 @@
 //   7. BuildMainMenu
 #include "scenes/MainMenuScene.h"
 
+#include "ads/ScreenViewLoggers.h"
+
 #include "menu/CarSelection.h"
 #include "menu/LevelSelection.h"
 #include "menu/MainMenu_Monetize.h"
@@ -575,8 +577,17 @@ void BuildMainMenu(World& w) {
                                                ls->timeTrail, ls->warning3, ls->select_btn_timetrail, ls->_levelclickTimer);
     panels[kFreeOrModes] = BuildFreeOrModes(w, m);
     panels[kDayNight] = BuildDayNight(w, m);
-    for (GameObject* p : panels) {
+    // Screen names the panels report to analytics, in MenuPanel order.
+    static constexpr const char* kScreenNames[9] = {
+        "mainmenu_screen",       "carselection_screen",  "exit_screen",
+        "modeselection_screen",  "traininglevels_screen", "careerlevels_screen",
+        "timetriallevels_screen", "freeormodes_screen",   "daynight_screen",
+    };
+    for (int i = 0; i < 9; ++i) {
+        GameObject* p = panels[i];
         p->SetActive(false);  // the menu's start decides which one opens
+        // Added while hidden, so the first view is reported when the panel really opens.
+        p->AddComponent<ads::AnalyticsScreenViewLogger>()->_ScreenName = kScreenNames[i];
         m.mc->allScreens.emplace_back(p);
     }
     BuildSettings(w, m);
