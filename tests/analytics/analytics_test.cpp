@@ -120,6 +120,30 @@ TEST_F(AnalyticsTest, DroppedWhileCollectionIsOffOrDependenciesAreMissing) {
     EXPECT_EQ((*events)[0].name, "kept");
 }
 
+// A step started before a frame's pump (from a component's Start, say) waits for the next frame,
+// as one started after it does; each chained step takes a frame of its own.
+TEST_F(AnalyticsTest, AStepCompletesInTheFrameAfterItStarts) {
+    LocalAnalytics a(Opts());
+    std::uint64_t frame = 1;
+    a.SetFrameSource([&frame] { return frame; });
+    int checked = 0, fetched = 0;
+    a.CheckAndFixDependenciesAsync([&](DependencyStatus) {
+        ++checked;
+        a.FetchAsync(std::chrono::seconds(0), [&](const TaskResult&) { ++fetched; });
+    });
+    a.Pump();  // the pump of the frame it started in
+    EXPECT_EQ(checked, 0);
+    frame = 2;
+    a.Pump();
+    EXPECT_EQ(checked, 1);
+    EXPECT_EQ(fetched, 0) << "the fetch started in frame 2";
+    a.Pump();  // a second pump in the same frame completes nothing new
+    EXPECT_EQ(fetched, 0);
+    frame = 3;
+    a.Pump();
+    EXPECT_EQ(fetched, 1);
+}
+
 TEST_F(AnalyticsTest, BadEventsAndSdkFailuresComeBackAsResults) {
     LocalAnalytics a(Opts());
     struct Case {

@@ -86,13 +86,18 @@ bool GameHost::Install(std::string* error) {
     std::filesystem::path dataDir = options_.dataDir.value_or(std::filesystem::path{});
     std::function<analytics::TimePoint()> clock;
     if (options_.runClock) {
-        clock = [this] {
+        clock = [self = std::weak_ptr<const GameHost*>(self_)] {
+            const auto host = self.lock();
             auto sinceStart = std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                std::chrono::duration<double>(realNow_));
+                std::chrono::duration<double>(host ? (*host)->realNow_ : 0.0));
             return analytics::TimePoint(kRunEpoch) + sinceStart;
         };
     }
     analytics::ResetService({dataDir, clock});
+    analytics::LocalService().SetFrameSource([self = std::weak_ptr<const GameHost*>(self_)]() -> std::uint64_t {
+        const auto host = self.lock();
+        return host && (*host)->world_ ? (*host)->world_->time().frameCount : 0;
+    });
     analytics::ResetAttribution({dataDir, clock});
 
     try {

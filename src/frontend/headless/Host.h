@@ -92,6 +92,8 @@ class GameHost {
     bool userPaused_ = false;
     bool backgroundSent_ = false;  // the pause event has been delivered
     std::function<void(bool)> tickObserver_;
+    // The services outlive the host: their hooks into it check this first.
+    std::shared_ptr<const GameHost*> self_ = std::make_shared<const GameHost*>(this);
 };
 
 }  // namespace tg::sim

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <ctime>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -281,6 +282,7 @@ struct LocalAnalytics::Step {
     std::vector<std::pair<std::string, RemoteValue>> defaults;
     FetchOutcome outcome = FetchOutcome::Ok;
     std::chrono::seconds cacheExpiration{0};
+    std::uint64_t frame = 0;  // the frame it was started in
 };
 
 namespace {
@@ -298,6 +300,7 @@ void RunCaught(const char* what, const F& f, A&&... a) {
 }  // namespace
 
 void LocalAnalytics::Queue(Step step) {
+    if (frame_) step.frame = frame_();
     std::lock_guard lock(m_);
     steps_.push_back(std::move(step));
 }
@@ -358,6 +361,12 @@ void LocalAnalytics::Pump() {
     {
         std::lock_guard lock(m_);
         batch.swap(steps_);  // what these steps start waits for the next frame
+        if (frame_) {
+            const std::uint64_t now = frame_();
+            const auto thisFrame = std::stable_partition(batch.begin(), batch.end(), [now](const Step& s) { return s.frame < now; });
+            std::move(thisFrame, batch.end(), std::back_inserter(steps_));
+            batch.erase(thisFrame, batch.end());
+        }
     }
     for (Step& s : batch) Complete(s);
 }

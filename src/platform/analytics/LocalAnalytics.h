@@ -8,6 +8,7 @@
 // continuation runs on a worker std::thread that Pump starts and joins, so runs stay repeatable.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -69,6 +70,9 @@ public:
 
     // ---- Frame ----
     void Pump();
+    // The game frame now. With it, a step started before a frame's Pump (from a Start, say)
+    // still waits for the next frame; without it, every Pump counts as a new frame.
+    void SetFrameSource(std::function<std::uint64_t()> frame) { frame_ = std::move(frame); }
     std::size_t PendingSteps() const;
 
     // ---- Scenario runner controls (each affects steps started afterwards) ----
@@ -101,6 +105,7 @@ private:
     TimePoint Now() const;
 
     Options options_;
+    std::function<std::uint64_t()> frame_;
     mutable std::mutex m_;  // the worker continuation and the main thread share the state
     std::vector<Step> steps_;
 
