@@ -51,6 +51,15 @@ void Animator::Describe(ClassBuilder<Animator>& c) {
             return true;
         },
         [](Animator& a) -> std::optional<double> { return a.GetFloat("Speed"); });
+    // The bool parameter the offer button's controller slides in with.
+    c.Computed(
+        "animation_in", [](Animator& a) { return std::string(a.GetBool("animation_in") ? "true" : "false"); },
+        [](Animator& a, std::string_view t) {
+            if (t != "true" && t != "false") return false;
+            a.SetBool("animation_in", t == "true");
+            return true;
+        },
+        [](Animator& a) -> std::optional<double> { return a.GetBool("animation_in") ? 1.0 : 0.0; });
 }
 
 // ---- playback -----------------------------------------------------------------------------------
