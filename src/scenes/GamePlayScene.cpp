@@ -15,6 +15,7 @@
 #include "gameplay/GamePlay_Timer.h"
 #include "gameplay/GameController.h"
 #include "gameplay/LevelMarkers.h"
+#include "gameplay/OlderLayout.h"
 #include "gameplay/ParkingInOutChecker.h"
 #include "gameplay/PlayerController.h"
 #include "gameplay/Player_Extras.h"
@@ -558,6 +559,18 @@ void BuildGamePlay(World& w) {
 
     GameObject* players = Obj(w, "Players", nullptr);
     for (size_t i = 0; i < c.cars.size(); ++i) gc->player.emplace_back(BuildTaxi(w, players, c.cars[i], static_cast<int>(i)));
+    // The earlier layout's exact-spot parking check and loss marker ride on every taxi; their
+    // spot lies off the map, so a driven taxi never stops on it by chance.
+    GameObject* parkingSpot = At(w, "ParkingSpot", nullptr, Vec3(5000, 0, 5000), 0);
+    for (const Ref<GameObject>& taxi : gc->player) {
+        taxi->AddComponent<parkingcheck>()->parking = parkingSpot;
+        taxi->AddComponent<playerManager>();
+    }
+    if (!gc->player.empty()) {
+        auto* gauge = Obj(w, "distance", nullptr)->AddComponent<tg::gameplay::distance>();
+        gauge->a = gc->player.front();
+        gauge->b = parkingSpot;
+    }
 
     GameObject* spawns = Obj(w, "SpawnPoints", nullptr);
     GameObject* modes = Obj(w, "ModeAssets", nullptr);
