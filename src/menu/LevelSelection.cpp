@@ -77,6 +77,10 @@ const ModePanel* PanelOf(int mode) {
     return mode >= 1 && mode <= 3 ? &kPanels[mode - 1] : nullptr;
 }
 
+// The stored unlock index as the panels show it: the first level is always open, and no index
+// goes past the mode's last level, whatever the store holds.
+int UnlockedIndex(const ModePanel& p) { return std::clamp(Prefs::GetInt(p.keys->unlockLevel), 0, p.keys->lastIndex); }
+
 }  // namespace
 
 void LevelSelection::Describe(ClassBuilder<LevelSelection>& c) {
@@ -182,7 +186,7 @@ void LevelSelection::Unlock_TimeTrail() { Refresh(timeTrail, 3); }
 
 void LevelSelection::ChooseLevel(int mode, int levelNo) {
     const ModePanel* p = PanelOf(mode);
-    if (levelNo > Prefs::GetInt(p->keys->unlockLevel)) {
+    if (levelNo > UnlockedIndex(*p)) {
         SetActive(mode == 1 ? warning1 : mode == 2 ? warning2 : warning3, true);
         Ad(&Mediation_AdsManager::hide_banner1_ad);
         Ad(&Mediation_AdsManager::show_Rect_ad);
@@ -190,8 +194,8 @@ void LevelSelection::ChooseLevel(int mode, int levelNo) {
         LogEvent(p->warningEvent);
         return;
     }
-    // The level indexes its tables with this value: keep it to the mode's levels.
-    if (levelNo < 0 || levelNo > p->keys->lastIndex) {
+    // The level indexes its tables with this value: none below the first level.
+    if (levelNo < 0) {
         log::Warn("level {} is not a level of mode {}; nothing chosen", levelNo, mode);
         return;
     }
@@ -275,8 +279,7 @@ void LevelSelection::unlocklevelaftervideo() {
     else if (unlock_this_lvlM3) mode = 3, unlock_this_lvlM3 = false;
     const ModePanel* p = PanelOf(mode);
     if (!p) return;
-    const int unlocked = Prefs::GetInt(p->keys->unlockLevel);
-    Prefs::SetInt(p->keys->unlockLevel, std::min(unlocked + 1, p->keys->lastIndex));
+    Prefs::SetInt(p->keys->unlockLevel, std::min(UnlockedIndex(*p) + 1, p->keys->lastIndex));
     if (mode == 1) after_unlock_lvlM1();
     else if (mode == 2) after_unlock_lvlM2();
     else after_unlock_lvlM3();
