@@ -19,8 +19,9 @@
 #include "platform/physics/VehicleController.h"
 #include "rewards/GamePlay_Monetize.h"
 #include "rewards/Show_GamePlayInterstitialAD.h"
-#include "state/Loading.h"
+#include "state/Coins.h"
 #include "state/Keys.h"
+#include "state/Loading.h"
 
 #include <fmt/format.h>
 
@@ -408,7 +409,7 @@ void GameController::NextLevel_Click() {
 
     if (FreeMode()) {
         if (rewards::GamePlay_Monetize* m = rewards::GamePlay_Monetize::instance.get()) m->TryLevelCheckOnWin_GamePlay();
-        Prefs::SetInt(keys::TotalCash, Prefs::GetInt(keys::TotalCash) + 500);
+        Prefs::SetInt(keys::TotalCash, state::CappedAdd(Prefs::GetInt(keys::TotalCash), 500));
         const int job = Prefs::GetInt(keys::FreeRandomLevel);
         Prefs::SetInt(keys::FreeRandomLevel, job <= 8 ? job + 1 : Random::Range(0, 3));
         Prefs::SetInt(keys::FromNext, 0);
@@ -491,9 +492,10 @@ void GameController::double_reward_video() {
 }
 
 void GameController::after_double_reward() {
-    const int cash = 2 * Prefs::GetInt(keys::ThisLevelCash);
+    const int levelCash = Prefs::GetInt(keys::ThisLevelCash);
+    const int cash = state::CappedAdd(levelCash, levelCash);
     Prefs::SetInt(keys::ThisLevelCash, cash);
-    Prefs::SetInt(keys::TotalCash, Prefs::GetInt(keys::TotalCash) + cash);
+    Prefs::SetInt(keys::TotalCash, state::CappedAdd(Prefs::GetInt(keys::TotalCash), cash));
     ShowRewardMessage(std::to_string(cash) + " COINS HAVE REWARDED");
     Invoke("Hide_RewardedDialog", 2);
     Invoke("RewardedAfter_", 2);

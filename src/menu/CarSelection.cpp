@@ -17,25 +17,15 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/World.h"
+#include "state/Coins.h"
 #include "state/Keys.h"
 
 #include <fmt/format.h>
 
-#include <limits>
 
 namespace tg::menu {
 
 using ads::Mediation_AdsManager;
-
-namespace {
-
-// A stored count or balance plus n, held at the largest int: a store edited up to the limit must
-// not wrap into a negative balance or count.
-int AddCapped(int stored, int n) {
-    return stored > std::numeric_limits<int>::max() - n ? std::numeric_limits<int>::max() : stored + n;
-}
-
-}  // namespace
 
 // =============================================================================================
 // 1. CarSelection: registration and lifecycle
@@ -239,7 +229,7 @@ void CarSelection::after_watch_video_to_unlock_car() {
     for_car_unlock = false;
     const int i = SeclectedCarIndex;
     if (!ValidIndex(i)) return;
-    const int videos = AddCapped(Prefs::GetInt(keys::VideoForCar(i)), 1);
+    const int videos = state::CappedAdd(Prefs::GetInt(keys::VideoForCar(i)), 1);
     Prefs::SetInt(keys::VideoForCar(i), videos);
     if (videos == 3) Prefs::SetInt(keys::PurchasedCar(i), 1);
     CarPurChaseCheck();
@@ -252,7 +242,7 @@ void CarSelection::WatchVideo_Call() {
 }
 
 void CarSelection::After_WatchVideo() {
-    Prefs::SetInt(keys::TotalCash, AddCapped(Prefs::GetInt(keys::TotalCash), 200));
+    Prefs::SetInt(keys::TotalCash, state::CappedAdd(Prefs::GetInt(keys::TotalCash), 200));
     if (MenuController* mc = MenuController::instance.get()) mc->update_earnings();
     ShowRewardMessage("200 COINS HAVE REWARDED");
     Invoke("Hide_RewardedDialog", 2.0f);

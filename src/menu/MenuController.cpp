@@ -16,6 +16,7 @@
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/World.h"
+#include "state/Coins.h"
 #include "state/Keys.h"
 #include "state/PanelsTrackerHook.h"
 
@@ -171,7 +172,7 @@ void MenuController::Back_DayNightWork() { SetScreens(Prefs::GetInt(keys::FreeMo
 void MenuController::ModesPanel_Check() { SetScreens(ModeInt == 1 ? kDayNight : kModeSelection); }
 
 void MenuController::After_WatchVideo() {
-    Prefs::SetInt(keys::TotalCash, Prefs::GetInt(keys::TotalCash) + 200);
+    Prefs::SetInt(keys::TotalCash, state::CappedAdd(Prefs::GetInt(keys::TotalCash), 200));
     update_earnings();
     ShowRewardMessage("200 COINS HAVE REWARDED");
     Invoke("Hide_RewardedDialog", 2.0f);

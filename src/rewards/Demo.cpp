@@ -4,6 +4,7 @@
 #include "menu/MenuShared.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
+#include "state/Coins.h"
 #include "state/Keys.h"
 
 #include <string>
@@ -47,7 +48,7 @@ void Demo::Rewarded_SpinWheel() {
 
 void Demo::OnSpinEnd(const WheelPiece& piece) {
     Prefs::SetInt(keys::SpinReward, piece.amount);
-    Prefs::SetInt(keys::TotalCash, Prefs::GetInt(keys::TotalCash) + piece.amount);
+    Prefs::SetInt(keys::TotalCash, state::CappedAdd(Prefs::GetInt(keys::TotalCash), piece.amount));
     if (menu::MenuController* mc = menu::MenuController::instance.get()) mc->update_earnings();
     menu::ShowRewardMessage(std::to_string(piece.amount) + " COINS HAVE REWARDED");
     Invoke("Hide_RewardedDialog", kMessageTime);

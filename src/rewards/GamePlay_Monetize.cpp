@@ -20,6 +20,7 @@
 #include "rewards/Shared.h"
 #include "rewards/Show_GamePlayInterstitialAD.h"
 #include "rewards/XmultiScript.h"
+#include "state/Coins.h"
 #include "state/Keys.h"
 
 namespace tg::rewards {
@@ -273,7 +274,7 @@ void GamePlay_Monetize::Reward_GamePlay() {
 
 void GamePlay_Monetize::Rewarded_GamePlay() {
     RestartPacer();
-    Prefs::SetInt(keys::TotalCash, Prefs::GetInt(keys::TotalCash) + 200);
+    Prefs::SetInt(keys::TotalCash, state::CappedAdd(Prefs::GetInt(keys::TotalCash), 200));
     ShowRewardMessage("200 COINS HAVE REWARDED");
     Invoke("Hide_RewardedDialog", 2);
 }

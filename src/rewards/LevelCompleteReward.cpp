@@ -7,6 +7,7 @@
 #include "platform/engine/World.h"
 #include "rewards/Shared.h"
 #include "rewards/Show_GamePlayInterstitialAD.h"
+#include "state/Coins.h"
 #include "state/Keys.h"
 
 #include <algorithm>
@@ -56,7 +57,7 @@ void LevelCompleteReward::OnEnable() {
         default: return;  // the cash panel belongs to the three modes; free mode ends elsewhere
     }
     // Stored before anything is counted: closing the game during the count keeps the coins.
-    tottalCoins = previousCoins + amount;
+    tottalCoins = state::CappedAdd(previousCoins, amount);
     Prefs::SetInt(keys::TotalCash, tottalCoins);
     Prefs::SetInt(keys::ThisLevelCash, amount);
     StartRoutine(Count(amount, mode));
@@ -64,17 +65,17 @@ void LevelCompleteReward::OnEnable() {
 
 Routine LevelCompleteReward::Count(int amount, int mode) {
     co_await WaitSeconds(2);
-    tottalCoins = previousCoins + amount;
+    tottalCoins = state::CappedAdd(previousCoins, amount);
     if (AudioSource* a = coinAudioSource.get()) {
         a->SetEnabled(true);
         a->Play();
     }
-    for (int i = 0; i <= amount; i += Step()) {
+    for (long long i = 0; i <= amount; i += Step()) {
         SetText(earndCoins, std::to_string(i));
         co_await WaitSeconds(kStepWait);
     }
     SetText(earndCoins, std::to_string(amount));
-    for (int i = previousCoins; i <= tottalCoins; i += Step()) {
+    for (long long i = previousCoins; i <= tottalCoins; i += Step()) {
         SetText(totalCoinsText, std::to_string(i));
         co_await WaitSeconds(kStepWait);
     }

@@ -6,6 +6,7 @@
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/World.h"
+#include "state/Coins.h"
 #include "state/Keys.h"
 
 #include <charconv>
@@ -97,7 +98,7 @@ void SlideSpinManager::runthiscode() {
 }
 
 void SlideSpinManager::showDialog() {
-    Prefs::SetInt(keys::TotalCash, Prefs::GetInt(keys::TotalCash) + SlideSpincoins);
+    Prefs::SetInt(keys::TotalCash, state::CappedAdd(Prefs::GetInt(keys::TotalCash), SlideSpincoins));
     if (menu::MenuController* mc = menu::MenuController::instance.get()) mc->update_earnings();
     menu::ShowRewardMessage(std::to_string(SlideSpincoins) + " COINS HAVE REWARDED");
     Invoke("Hide_RewardedDialog", kMessageTime);

@@ -3,6 +3,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/World.h"
+#include "state/Coins.h"
 #include "state/Keys.h"
 
 namespace tg::rewards {
@@ -40,7 +41,7 @@ void TimedPrizeHook::OnClaimTimedPrize(int index) {
         return;
     }
     log::Info("timed prize claimed: {} {}", prize->amount, prize->unitName);
-    Prefs::SetInt(keys::MyRewardKey, Prefs::GetInt(keys::MyRewardKey) + prize->amount);
+    Prefs::SetInt(keys::MyRewardKey, state::CappedAdd(Prefs::GetInt(keys::MyRewardKey), prize->amount));
     Prefs::Flush();
 }
 

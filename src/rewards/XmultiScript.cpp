@@ -5,6 +5,7 @@
 #include "platform/engine/Random.h"
 #include "rewards/GamePlay_Monetize.h"
 #include "rewards/Shared.h"
+#include "state/Coins.h"
 #include "state/Keys.h"
 
 namespace tg::rewards {
@@ -109,9 +110,9 @@ void XmultiScript::showvideo() {
 void XmultiScript::after_xmulti() {
     // The total gains the whole new level amount (the level's coins, doubled if that was taken,
     // plus the multiplier's payment), as the game has always paid it.
-    const int levelCash = Prefs::GetInt(keys::ThisLevelCash) + rewarded_cash;
+    const int levelCash = state::CappedAdd(Prefs::GetInt(keys::ThisLevelCash), rewarded_cash);
     Prefs::SetInt(keys::ThisLevelCash, levelCash);
-    Prefs::SetInt(keys::TotalCash, Prefs::GetInt(keys::TotalCash) + levelCash);
+    Prefs::SetInt(keys::TotalCash, state::CappedAdd(Prefs::GetInt(keys::TotalCash), levelCash));
     if (GamePlay_Monetize* m = GamePlay_Monetize::instance.get()) m->ShowRewardMessage(std::to_string(levelCash) + " COINS HAVE REWARDED");
     Invoke("hide_xmult_popup", 3);
 }
