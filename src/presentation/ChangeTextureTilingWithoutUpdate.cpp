@@ -7,38 +7,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <string>
 
 namespace tg::presentation {
 namespace {
 
-// Two repeat counts as "(x, y)"; a third number, as a 3-vector's text has, is ignored.
-bool ParseTiling(std::string_view text, Vec2& out) {
-    std::string s(text);
-    for (char& ch : s)
-        if (ch == '(' || ch == ')' || ch == ',') ch = ' ';
-    float v[3] = {0, 0, 0};
-    size_t n = 0;
-    const char* p = s.c_str();
-    while (true) {
-        while (*p == ' ' || *p == '\t') ++p;
-        if (!*p) break;
-        char* end = nullptr;
-        const float f = std::strtof(p, &end);
-        if (end == p || !std::isfinite(f) || n == 3) return false;
-        v[n++] = f;
-        p = end;
-    }
-    if (n < 2) return false;
-    out = Vec2(v[0], v[1]);
-    return true;
-}
-
 void Vec2Field(ClassBuilder<ChangeTextureTilingWithoutUpdate>& c, const char* name, Vec2 ChangeTextureTilingWithoutUpdate::*member) {
     c.Computed(
-        name, [member](ChangeTextureTilingWithoutUpdate& s) { return fmt::format("({}, {})", (s.*member).x, (s.*member).y); },
-        [member](ChangeTextureTilingWithoutUpdate& s, std::string_view t) { return ParseTiling(t, s.*member); });
+        name, [member](ChangeTextureTilingWithoutUpdate& s) { return ToText(s.*member); },
+        [member](ChangeTextureTilingWithoutUpdate& s, std::string_view t) { return ParseVec2(t, s.*member); });
 }
 
 }  // namespace

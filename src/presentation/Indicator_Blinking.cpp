@@ -17,14 +17,13 @@ void Indicator_Blinking::SetLamp(bool on) {
 
 void Indicator_Blinking::Start() {
     SetLamp(false);
-    hasStarted_ = true;
     // Switched on while its screen was still hidden: it blinks from its first frame.
     if (isBlinking) StartRoutine(Blink());
 }
 
 void Indicator_Blinking::OnEnable() {
     // The first time, Start (which runs next) darkens the lamp and then starts the blink.
-    if (hasStarted_ && isBlinking) StartRoutine(Blink());
+    if (hasStarted() && isBlinking) StartRoutine(Blink());
 }
 
 void Indicator_Blinking::ToggleLeftIndicator() {

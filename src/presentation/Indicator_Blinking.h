@@ -25,7 +25,6 @@ class Indicator_Blinking : public Component {
    private:
     Routine Blink();
     void SetLamp(bool on);
-    bool hasStarted_ = false;
 };
 
 }  // namespace tg::presentation

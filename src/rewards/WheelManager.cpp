@@ -14,7 +14,17 @@ namespace tg {
 
 namespace {
 
-GameObject* ObjectAtPath(std::string_view path) { return World::Current().FindObject(path); }
+// Points the wheel at the object at `path`, or at nothing for "" and "null"; false when no object
+// is there.
+bool PointWheelAt(rewards::SpinWheel& wheel, std::string_view path) {
+    if (path.empty() || path == "null") {
+        wheel.go.reset();
+        return true;
+    }
+    GameObject* o = World::Current().FindObject(path);
+    if (o) wheel.setWheel(o);
+    return o != nullptr;
+}
 
 // The wheel's `go` as an object reference: followed like any other (`WheelManager.wheel.go/0`,
 // `expect visible`), written with an object path or "null".
@@ -23,16 +33,7 @@ class WheelGoField final : public FieldHandle {
     explicit WheelGoField(rewards::SpinWheel* wheel) : wheel_(wheel) {}
     Kind kind() const override { return Kind::Object; }
     std::string Get() const override { return detail::ObjectText(wheel_->go.get()); }
-    bool Set(std::string_view text) override {
-        if (text.empty() || text == "null") {
-            wheel_->go.reset();
-            return true;
-        }
-        GameObject* o = ObjectAtPath(text);
-        if (!o) return false;
-        wheel_->setWheel(o);
-        return true;
-    }
+    bool Set(std::string_view text) override { return PointWheelAt(*wheel_, text); }
     GameObject* AsObject() const override { return wheel_->go.get(); }
 
    private:
@@ -137,12 +138,7 @@ void WheelManager::StartNewRun() {
 }
 
 void WheelManager::setWheel(const std::string& path) {
-    if (path.empty() || path == "null") {
-        wheel.go.reset();
-        return;
-    }
-    if (GameObject* o = World::Current().FindObject(path)) wheel.setWheel(o);
-    else log::Error("{}: no object at '{}' for the wheel to turn", gameObject()->name, path);
+    if (!PointWheelAt(wheel, path)) log::Error("{}: no object at '{}' for the wheel to turn", gameObject()->name, path);
 }
 
 void WheelManager::OnWheelReward(int sector) {

@@ -1019,19 +1019,13 @@ class Interpreter {
     // Across kinds, as a script's author means it: a text parameter equals the number written the
     // same way (ad_unit_name=1234), and a number equals a quoted text that reads as that number.
     static bool ParamHolds(const analytics::ParamValue& actual, const Tok& want) {
-        Value w = ParseValue(want);
-        const auto* text = std::get_if<std::string>(&actual);
-        if (text) {
-            if (w.kind == Value::Kind::String) return *text == w.s;
-            return !want.quoted && *text == want.text;
-        }
-        double a = std::holds_alternative<std::int64_t>(actual) ? static_cast<double>(std::get<std::int64_t>(actual))
-                                                                 : std::get<double>(actual);
-        double e;
-        if (w.numeric()) e = w.number();
-        else if (!(want.quoted && detail::ParseDouble(want.text, e) && std::isfinite(e))) return false;
-        bool exact = std::holds_alternative<std::int64_t>(actual) && w.kind == Value::Kind::Int;
-        return CompareNumbers(a, Op::Eq, e, !exact);
+        if (analytics::ParamMatches(actual, analytics::ParamValue(want.text))) return true;  // the text as written
+        const Value w = ParseValue(want);
+        if (w.kind == Value::Kind::Int) return analytics::ParamMatches(actual, static_cast<std::int64_t>(w.i));
+        double e = w.f;
+        if (w.numeric() || (want.quoted && detail::ParseDouble(want.text, e) && std::isfinite(e)))
+            return analytics::ParamMatches(actual, e);
+        return false;
     }
 
     void ExpectEvent(const Args& a, bool none) {

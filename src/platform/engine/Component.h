@@ -29,6 +29,7 @@ class Component : public EngineObject {
     bool enabled() const { return enabled_; }
     void SetEnabled(bool on);
     bool isActiveAndEnabled() const;
+    bool hasStarted() const { return started_; }  // Start has run (or is running now)
 
     virtual const ClassInfo& Class() const = 0;
     const std::string& TypeName() const { return Class().name(); }

@@ -59,10 +59,20 @@ namespace {
 float NoNegativeZero(float f) { return f == 0.0f ? 0.0f : f; }
 }  // namespace
 
+std::string ToText(const Vec2& v) { return fmt::format("({}, {})", NoNegativeZero(v.x), NoNegativeZero(v.y)); }
 std::string ToText(const Vec3& v) {
     return fmt::format("({}, {}, {})", NoNegativeZero(v.x), NoNegativeZero(v.y), NoNegativeZero(v.z));
 }
 std::string ToText(const Color& c) { return fmt::format("({}, {}, {}, {})", c.r, c.g, c.b, c.a); }
+
+bool ParseVec2(std::string_view text, Vec2& out) {
+    std::vector<float> f;
+    if (!ParseFloats(text, f) || f.size() < 2 || f.size() > 3) return false;
+    for (float v : f)
+        if (!std::isfinite(v)) return false;
+    out = {f[0], f[1]};
+    return true;
+}
 
 bool ParseVec3(std::string_view text, Vec3& out) {
     std::vector<float> f;

@@ -35,8 +35,11 @@ inline Vec3 Forward(const Quat& q) { return q * Vec3(0, 0, 1); }
 inline Vec3 Right(const Quat& q) { return q * Vec3(1, 0, 0); }
 inline Vec3 Up(const Quat& q) { return q * Vec3(0, 1, 0); }
 
+std::string ToText(const Vec2& v);  // "(x, y)"
 std::string ToText(const Vec3& v);
 std::string ToText(const Color& c);
+// Two finite numbers; a third, as a 3-vector's text has, is ignored (but must be finite too).
+bool ParseVec2(std::string_view text, Vec2& out);
 bool ParseVec3(std::string_view text, Vec3& out);
 bool ParseColor(std::string_view text, Color& out);
 

@@ -9,8 +9,6 @@
 namespace tg {
 namespace {
 
-std::string Vec2Text(const Vec2& v) { return fmt::format("({}, {})", v.x == 0.0f ? 0.0f : v.x, v.y == 0.0f ? 0.0f : v.y); }
-
 // A colour of the first material, for scripts and the inspector ("_Color", ...).
 void MaterialColorField(ClassBuilder<MeshRenderer>& c, const char* property) {
     c.Computed(
@@ -46,7 +44,7 @@ void MeshRenderer::Describe(ClassBuilder<MeshRenderer>& c) {
     MaterialColorField(c, "_Color");
     MaterialColorField(c, "_TintColor");
     MaterialColorField(c, "_RimColor");
-    c.Computed("mainTextureScale", [](MeshRenderer& r) { return Vec2Text(r.materials.empty() ? Vec2(1, 1) : r.materials.front().mainTextureScale); });
+    c.Computed("mainTextureScale", [](MeshRenderer& r) { return ToText(r.materials.empty() ? Vec2(1, 1) : r.materials.front().mainTextureScale); });
     TextureScaleField(c, "mainTextureScaleX", 0);
     TextureScaleField(c, "mainTextureScaleY", 1);
 }
