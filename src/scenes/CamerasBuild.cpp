@@ -33,9 +33,11 @@ void BuildMenuCameras(World& w) {
         cam->AddComponent<cammovement>();
         auto* show = cam->AddComponent<MyCamera>();
         show->target = focus;
-        show->speed = 2.0f;  // a turn a minute
-        show->distance = 7.0f;
-        show->height = 1.5f;
+        // The component's own speed (a turn in two minutes), distance and height; the height
+        // follows nothing while its damping is 0, so the vertical drag alone sets it.
+        show->speed = 1.0f;
+        show->distance = 10.0f;
+        show->height = 5.0f;
         show->rotationDamping = 0.0f;
         show->heightDamping = 0.0f;
 
