@@ -7,6 +7,10 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 
+#include <array>
+#include <optional>
+#include <string_view>
+
 // Index
 //   1. Registration and run state
 //   2. Creation, first frame, reachability watch, return to the game
@@ -21,6 +25,22 @@ using adsdk::Sdk;
 namespace {
 
 bool Online(NetworkReachability r) { return r != NetworkReachability::NotReachable; }
+
+constexpr std::array<std::string_view, 3> kReachabilityNames{"none", "carrier", "lan"};
+
+std::string_view ReachabilityText(NetworkReachability r) {
+    const auto i = static_cast<std::size_t>(r);
+    return i < kReachabilityNames.size() ? kReachabilityNames[i] : "unknown";
+}
+
+std::optional<NetworkReachability> ParseReachabilityText(std::string_view text) {
+    for (std::size_t i = 0; i < kReachabilityNames.size(); ++i)
+        if (text == kReachabilityNames[i]) return static_cast<NetworkReachability>(i);
+    long long n = 0;
+    if (detail::ParseInt(text, n) && n >= 0 && n < static_cast<long long>(kReachabilityNames.size()))
+        return static_cast<NetworkReachability>(n);
+    return std::nullopt;
+}
 
 Mediation_Banner_AdManager* Banner() { return Mediation_Banner_AdManager::Instance.get(); }
 Mediation_Banner_AdManager1* Banner1() { return Mediation_Banner_AdManager1::Instance.get(); }
@@ -42,7 +62,18 @@ void Mediation_AdsManager::Describe(ClassBuilder<Mediation_AdsManager>& c) {
     c.Field("Init_RAM", &M::Init_RAM);
     c.Field("adRequestCooldown", &M::adRequestCooldown);
     c.Field("timeSinceLastAdRequest", &M::timeSinceLastAdRequest);
-    c.Field("previousReachability", &M::previousReachability);
+    // Read and written with the names the scenario's `network` command uses; the number is the state.
+    c.Computed(
+        "previousReachability",
+        [](M& m) { return std::string(ReachabilityText(m.previousReachability)); },
+        [](M& m, std::string_view text) {
+            if (const auto r = ParseReachabilityText(text)) {
+                m.previousReachability = *r;
+                return true;
+            }
+            return false;
+        },
+        [](M& m) -> std::optional<double> { return static_cast<double>(m.previousReachability); });
     c.Computed(
         "_onInitializedUnits",
         [](M& m) {
