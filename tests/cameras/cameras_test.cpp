@@ -221,5 +221,31 @@ TEST(FarClip, SetsTheMainViewsCameraOnce) {
     Device::Reset();
 }
 
+// `Camera.main` follows the view's camera as cameras come and go, and never dangles.
+TEST(MainCamera, PublishedCameraFollowsTheViewsCamera) {
+    World w;
+    GameObject* low = w.CreateObject("Low");
+    auto* lowCam = low->AddComponent<Camera>();
+    GameObject* high = w.CreateObject("High");
+    auto* highCam = high->AddComponent<Camera>();
+    highCam->depth = 3;  // set after it came on: the frame's end catches up
+    GameObject* map = w.CreateObject("Minimap");
+    auto* mapCam = map->AddComponent<Camera>();
+    mapCam->minimap = true;
+    mapCam->depth = 9;
+    w.Frame(kDt);
+    EXPECT_EQ(Camera::main.get(), highCam);
+    high->SetActive(false);
+    EXPECT_EQ(Camera::main.get(), lowCam);
+    high->SetActive(true);
+    EXPECT_EQ(Camera::main.get(), highCam);
+    w.Destroy(high);
+    w.Frame(kDt);
+    EXPECT_EQ(Camera::main.get(), lowCam);
+    w.Destroy(low);
+    w.Frame(kDt);
+    EXPECT_EQ(Camera::main.get(), nullptr);
+}
+
 }  // namespace
 }  // namespace tg::presentation

@@ -90,12 +90,20 @@ std::vector<Ref<Camera>>& LiveCameras() {
 }
 }  // namespace
 
-void Camera::OnEnable() { LiveCameras().emplace_back(this); }
+void Camera::OnEnable() {
+    LiveCameras().emplace_back(this);
+    RefreshMain();
+}
+
+void Camera::LateUpdate() { RefreshMain(); }
+
+void Camera::RefreshMain() { main = MainCamera(gameObject()->world()); }
 
 void Camera::OnDisable() {
     auto& live = LiveCameras();
     live.erase(std::remove_if(live.begin(), live.end(), [this](const Ref<Camera>& c) { return !c.get() || c.get() == this; }),
                live.end());
+    if (main.get() == this) RefreshMain();
 }
 
 Camera* MainCamera(const World& w) {
