@@ -86,6 +86,8 @@ void loading::OnEnable() {
     splash_ad = false;
     Time::SetTimeScale(1);
     const std::string& scene = SceneName();
+    // A bar shown again restarts its one step; a step left over from before would double its speed.
+    CancelInvoke("loadingbarsplash");
     if (scene == kSplash) {
         Prefs::SetInt(keys::FromNext, 0);
         InvokeRepeating("loadingbarsplash", 0.035f, 0.035f);
@@ -191,6 +193,8 @@ void Loading_for_ads::OnEnable() {
     ad_show = false;
     Time::SetTimeScale(1);
     Prefs::SetInt(keys::FromNext, 0);
+    // Closed by others, the overlay's step is still pending; opened again it must not run twice.
+    CancelInvoke("loadingnum");
     InvokeRepeating("loadingnum", 0.0001f, 0.065f);
     if (SceneName() != kSplash) Invoke("show_rectangle", 0.15f);
     if (auto* a = Ads()) a->hide_banner1_ad();
@@ -261,8 +265,8 @@ void LoadingAnimation::Awake() { InvokeRepeating("LoadNextScene", 0.01f, 0.01f);
 void LoadingAnimation::LoadNextScene() {
     Image* b = loadingBar.get();
     if (!b) return;
-    // The fill is clamped at 1, so in practice this keeps running: harmless, and as designed.
-    if (b->fillAmount() <= 1.0f) b->SetFillAmount(b->fillAmount() + 0.01f);
+    // The fill stops at 1, so it can never go past it: a full bar is where the step ends.
+    if (b->fillAmount() < 1.0f) b->SetFillAmount(b->fillAmount() + 0.01f);
     else CancelInvoke("LoadNextScene");
 }
 
