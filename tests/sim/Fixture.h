@@ -36,6 +36,16 @@
 
 namespace tg::simtest {
 
+// A plain record held by value, as the ad units' start-up steps are.
+struct Step {
+    static void DescribeRecord(RecordBuilder<Step>& r) {
+        r.Field("Delay", &Step::Delay);
+        r.Field("Name", &Step::Name);
+    }
+    float Delay = 0;
+    std::string Name;
+};
+
 class Probe : public Component {
     TG_COMPONENT(Probe)
     static void Describe(ClassBuilder<Probe>& c) {
@@ -59,6 +69,7 @@ class Probe : public Component {
         c.Field("touches", &Probe::touches);
         c.Field("mouseX", &Probe::mouseX);
         c.Field("lastScale", &Probe::lastScale);
+        c.Field("steps", &Probe::steps);
         c.Op("Bump", &Probe::Bump);
         c.Op("Add", &Probe::Add);
         c.Op("Scale", &Probe::Scale);
@@ -85,6 +96,7 @@ class Probe : public Component {
     int memory = 0, network = 0, touches = 0;
     float mouseX = 0;
     float lastScale = -1;
+    std::vector<Step> steps{{0.5f, "banner"}, {1.25f, "video"}};
 
     void Awake() override { instance = this; }
     void Update() override {

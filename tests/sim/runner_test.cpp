@@ -54,6 +54,18 @@ TEST(Runner, References) {
         {"an array's length", "scene Fixture\nexpect field Probe.items.Length == 2\nexpect field Probe.sources.Count == 1\n"
                               "expect field Probe.items == 2", 0, ""},
         {"an array needs an index", "scene Fixture\nexpect field Probe.items.name == 1", 2, "is an array"},
+        {"a record element's members", "scene Fixture\nexpect field Probe.steps[1].Delay == 1.25\nexpect field Probe.steps[0].Name == \"banner\"\n"
+                                      "set Probe.steps[0].Delay 2\nexpect field Probe.steps[0].Delay == 2\n"
+                                      "expect field Probe.steps[1] == \"{Delay: 1.25, Name: video}\"", 0, ""},
+        {"a record has only its members", "scene Fixture\nexpect field Probe.steps[0].Nope == 1", 2, "is a value"},
+        {"a component reference as its object's path",
+         "scene Fixture\nexpect field Probe.caption == \"/Stage/Panel\"\nexpect field Probe.caption == \"/Stage/Panel (Text)\"\n"
+         "expect field Probe.caption != \"/Stage\"", 0, ""},
+        {"the clocks", "scene Fixture\nset Time.timeScale 0.5\nexpect timescale == 0.5\nexpect field Time.timeScale == 0.5\n"
+                       "advance 1\nexpect field Time.deltaTime == 0.0083333\nexpect field Time.unscaledDeltaTime == 0.0166667\nexpect field Time.unscaledTime > 1\nset Time.timeScale -3\n"
+                       "expect timescale == 0", 0, ""},
+        {"the clocks are read-only but the scale", "scene Fixture\nset Time.time 3", 2, ""},
+        {"no such clock", "expect field Time.nope == 1", 2, "`Time` has no field nope"},
     });
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 
 namespace tg::sim {
@@ -51,6 +52,41 @@ std::unique_ptr<FieldHandle> VecField(std::function<Vec3()> get, std::function<v
         return true;
     });
 }
+
+// `Time.NAME`: the world's clocks as the game reads them; only the time scale can be set, and it
+// goes through the world so that a negative scale still stops at 0.
+class TimeField final : public FieldHandle {
+   public:
+    TimeField(World& w, std::string_view name) : w_(w), name_(name) {}
+    bool Known() const { return Read().has_value(); }
+    std::string Get() const override {
+        if (name_ == "frameCount") return fmt::format("{}", w_.time().frameCount);
+        return detail::FloatText(Read().value_or(0));
+    }
+    bool Set(std::string_view t) override {
+        double v;
+        if (name_ != "timeScale" || !detail::ParseDouble(t, v) || !std::isfinite(v)) return false;
+        w_.SetTimeScale(v);
+        return true;
+    }
+    std::optional<double> Number() const override { return Read(); }
+    bool IsFloat() const override { return name_ != "frameCount"; }
+
+   private:
+    std::optional<double> Read() const {
+        const TimeState& t = w_.time();
+        if (name_ == "time") return t.time;
+        if (name_ == "unscaledTime") return t.unscaledTime;
+        if (name_ == "deltaTime") return t.deltaTime;
+        if (name_ == "unscaledDeltaTime") return t.unscaledDeltaTime;
+        if (name_ == "timeScale") return t.timeScale;
+        if (name_ == "fixedDeltaTime") return t.fixedDeltaTime;
+        if (name_ == "frameCount") return static_cast<double>(t.frameCount);
+        return std::nullopt;
+    }
+    World& w_;
+    std::string name_;
+};
 
 // The walk along a reference: where it is now.
 struct Cursor {
@@ -276,10 +312,19 @@ Target Resolve(World& world, std::string_view ref) {
         size_t end = TokenEnd(ref, 0, "./[");
         std::string_view className = ref.substr(0, end);
         const ClassInfo* cls = classes::Find(className);
-        if (!cls) throw RefError(fmt::format("no class named {}", className));
-        pos = end;
+        if (!cls && className == "Time") {
+            if (end >= ref.size() || ref[end] != '.') throw RefError("`Time` needs a field: Time.timeScale, Time.time, ...");
+            size_t fend = TokenEnd(ref, end + 1, "./[");
+            auto f = std::make_unique<TimeField>(world, ref.substr(end + 1, fend - end - 1));
+            if (!f->Known()) throw RefError(fmt::format("`Time` has no field {}", ref.substr(end + 1, fend - end - 1)));
+            cur.field = std::move(f);
+            pos = fend;
+        } else if (!cls) {
+            throw RefError(fmt::format("no class named {}", className));
+        }
+        pos = cur.field ? pos : end;
         // A class-wide field needs no instance.
-        if (pos < ref.size() && ref[pos] == '.') {
+        if (cls && pos < ref.size() && ref[pos] == '.') {
             size_t fend = TokenEnd(ref, pos + 1, "./[");
             const FieldInfo* f = cls->FindField(ref.substr(pos + 1, fend - pos - 1));
             if (f && f->isStatic()) {
@@ -327,6 +372,13 @@ Target Resolve(World& world, std::string_view ref) {
                 cur.done = ref.substr(0, pos);
                 continue;
             }
+            if (cur.field && cur.field->kind() == FieldHandle::Kind::Scalar)
+                if (auto member = cur.field->Member(name)) {
+                    cur.field = std::move(member);
+                    pos = end;
+                    cur.done = ref.substr(0, pos);
+                    continue;
+                }
             Deref(cur);
             bool found = false;
             if (cur.component) {

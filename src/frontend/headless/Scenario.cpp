@@ -213,9 +213,7 @@ bool HoldsOrder(int cmp, Op op) {
 
 bool IsWhole(double d) { return std::isfinite(d) && d == std::floor(d); }
 
-bool IsFloatHandle(const FieldHandle& h) {
-    return dynamic_cast<const ValueField<float>*>(&h) || dynamic_cast<const ValueField<double>*>(&h);
-}
+bool IsFloatHandle(const FieldHandle& h) { return h.IsFloat(); }
 
 // The numbers of a colour or a vector as text: "(r, g, b, a)", "r, g, b", "RGBA(r, g, b, a)" or
 // "#rrggbb[aa]" (bytes, as 0..1). Nullopt for anything else, a lone number included.
@@ -895,6 +893,10 @@ class Interpreter {
             std::unique_ptr<FieldHandle> shown = WidgetValue(t, want);
             FieldHandle& f = shown ? *shown : *t.field;
             std::string got = f.Get();
+            // A component reference written as its object's "/path" (no " (Class)") means that object.
+            if (!shown && t.field->kind() == FieldHandle::Kind::Component && t.component && want.kind == Value::Kind::String &&
+                !want.s.empty() && want.s.front() == '/' && want.s.find(" (") == std::string::npos)
+                got = t.component->gameObject()->Path();
             bool ok = CompareText(got, f.Number(), shown ? IsA(*t.component, "Slider") || IsA(*t.component, "Image") : IsFloatHandle(f),
                                   op, want);
             bool text = shown && IsA(*t.component, "Text");

@@ -61,6 +61,10 @@ class FieldHandle {
     virtual Component* AsComponent() const { return nullptr; }
     virtual size_t Size() const { return 0; }
     virtual std::unique_ptr<FieldHandle> At(size_t) const { return nullptr; }
+    // A named member of a plain record held by value (an array element, say).
+    virtual std::unique_ptr<FieldHandle> Member(std::string_view) const { return nullptr; }
+    // Floats compare within a tolerance; everything else exactly.
+    virtual bool IsFloat() const { return false; }
 };
 
 struct FieldInfo {
@@ -128,6 +132,39 @@ struct IsRef<Ref<T>> : std::true_type {};
 template <class T>
 std::unique_ptr<FieldHandle> MakeFieldHandle(T* p);
 
+// A plain record (a struct held by value in a component's field or array) opts into named members
+// with `static void DescribeRecord(tg::RecordBuilder<R>&)`.
+template <class R>
+class RecordBuilder {
+   public:
+    struct Member {
+        std::string name;
+        std::function<std::unique_ptr<FieldHandle>(R*)> bind;
+    };
+    template <class T>
+    void Field(std::string name, T R::*member) {
+        members.push_back({std::move(name), [member](R* r) { return MakeFieldHandle(&(r->*member)); }});
+    }
+    std::vector<Member> members;
+};
+
+namespace detail {
+template <class T, class = void>
+struct IsRecord : std::false_type {};
+template <class T>
+struct IsRecord<T, std::void_t<decltype(T::DescribeRecord(std::declval<RecordBuilder<T>&>()))>> : std::true_type {};
+
+template <class R>
+const std::vector<typename RecordBuilder<R>::Member>& RecordMembers() {
+    static const std::vector<typename RecordBuilder<R>::Member> members = [] {
+        RecordBuilder<R> b;
+        R::DescribeRecord(b);
+        return std::move(b.members);
+    }();
+    return members;
+}
+}  // namespace detail
+
 template <class T>
 class ValueField final : public FieldHandle {
    public:
@@ -160,6 +197,13 @@ class ValueField final : public FieldHandle {
                 s += MakeFieldHandle(&(*p_)[i])->Get();
             }
             return s + "]";
+        } else if constexpr (detail::IsRecord<T>::value) {
+            std::string s = "{";
+            for (const auto& m : detail::RecordMembers<T>()) {
+                if (s.size() > 1) s += ", ";
+                s += m.name + ": " + m.bind(p_)->Get();
+            }
+            return s + "}";
         } else return "?";
     }
     bool Set(std::string_view t) override {
@@ -229,6 +273,15 @@ class ValueField final : public FieldHandle {
         (void)i;
         return nullptr;
     }
+    std::unique_ptr<FieldHandle> Member(std::string_view name) const override {
+        if constexpr (detail::IsRecord<T>::value) {
+            for (const auto& m : detail::RecordMembers<T>())
+                if (m.name == name) return m.bind(p_);
+        }
+        (void)name;
+        return nullptr;
+    }
+    bool IsFloat() const override { return std::is_floating_point_v<T>; }
 
    private:
     T* p_;
