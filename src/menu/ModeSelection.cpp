@@ -5,6 +5,7 @@
 #include "menu/MenuController.h"
 #include "menu/MenuShared.h"
 #include "platform/engine/Prefs.h"
+#include "state/Coins.h"
 #include "state/Keys.h"
 
 #include <fmt/format.h>
@@ -94,7 +95,8 @@ void ModeSelection::after_watch_video_to_unlock_mode() {
     for_mode_unlock = false;
     const bool career = Prefs::GetInt(keys::UnlockMd) == 1;
     const std::string_view counter = career ? keys::VideosForMode1 : keys::VideosForMode2;
-    const int videos = Prefs::GetInt(counter) + 1;
+    // An edited store at the largest int stays there rather than wrapping below zero.
+    const int videos = state::CappedAdd(Prefs::GetInt(counter), 1);
     Prefs::SetInt(counter, videos);
     if (videos == 3) {
         Prefs::SetInt(career ? keys::CareerModeOpen : keys::TimeTrialModeOpen, 1);
