@@ -55,8 +55,17 @@ Mediation_Rect_AdManager* Rect() { return Mediation_Rect_AdManager::Instance.get
 void Mediation_AdsManager::Describe(ClassBuilder<Mediation_AdsManager>& c) {
     using M = Mediation_AdsManager;
     c.Instance("Instance", &M::Instance);
-    // appId and appKey are deliberately not registered: fields are readable as text by the
-    // runner's print and the debug inspector, and credentials are never shown.
+    // Fields read as text in the runner's print and the debug inspector, and credentials are never
+    // shown: appId and appKey read only as whether they are set, and can be written.
+    for (auto [name, member] : {std::pair{"appId", &M::appId}, std::pair{"appKey", &M::appKey}}) {
+        c.Computed(
+            name, [member](M& m) { return std::string((m.*member).empty() ? "" : "(set)"); },
+            [member](M& m, std::string_view t) {
+                m.*member = std::string(t);
+                return true;
+            });
+    }
+    c.Field("channel", &M::channel);
     c.Field("showGdprConsentDialog", &M::showGdprConsentDialog);
     c.Field("subChannel", &M::subChannel);
     c.Field("Init_RAM", &M::Init_RAM);

@@ -34,6 +34,14 @@ TEST_F(FacadeTest, StartUpPassesSettingsAndRequestsEveryFormatOnce) {
         EXPECT_EQ(line.text.find(credentials.appId), std::string::npos) << line.text;
         EXPECT_EQ(line.text.find(credentials.appKey), std::string::npos) << line.text;
     }
+    // Nor a field read as text (the runner's print, the inspector): they only say they are set.
+    const ClassInfo* cls = classes::Find("Mediation_AdsManager");
+    ASSERT_NE(cls, nullptr);
+    for (const char* name : {"appId", "appKey"}) {
+        const FieldInfo* f = cls->FindField(name);
+        ASSERT_NE(f, nullptr) << name;
+        EXPECT_EQ(f->bind(Mediation_AdsManager::Instance.get())->Get(), "(set)") << name;
+    }
 }
 
 TEST_F(FacadeTest, OfflineLaunchWaitsForAChangeAfterTheCooldown) {
