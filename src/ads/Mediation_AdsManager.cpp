@@ -83,18 +83,7 @@ void Mediation_AdsManager::Describe(ClassBuilder<Mediation_AdsManager>& c) {
             return false;
         },
         [](M& m) -> std::optional<double> { return static_cast<double>(m.previousReachability); });
-    c.Computed(
-        "_onInitializedUnits",
-        [](M& m) {
-            std::string s = "[";
-            for (size_t i = 0; i < m._onInitializedUnits.size(); ++i) {
-                const auto& u = m._onInitializedUnits[i];
-                if (i) s += ", ";
-                s += fmt::format("{} s: {}", detail::FloatText(u.Delay), fmt::join(u.Action, " "));
-            }
-            return s + "]";
-        },
-        {}, [](M& m) -> std::optional<double> { return static_cast<double>(m._onInitializedUnits.size()); });
+    c.Field("_onInitializedUnits", &M::_onInitializedUnits);
     c.Computed(
         "_RewardedCallback", [](M& m) { return std::string(m._RewardedCallback ? "set" : "empty"); }, {},
         [](M& m) -> std::optional<double> { return m._RewardedCallback ? 1.0 : 0.0; });

@@ -4,6 +4,7 @@
 #pragma once
 #include "platform/engine/Component.h"
 #include "platform/engine/Device.h"
+#include "platform/engine/Reflection.h"
 
 #include <string>
 #include <vector>
@@ -15,6 +16,10 @@ namespace tg::ads {
 struct OnInitializedAdUnits {
     float Delay = 0.0f;  // seconds of scaled game time
     std::vector<std::string> Action;
+    static void DescribeRecord(RecordBuilder<OnInitializedAdUnits>& r) {
+        r.Field("Delay", &OnInitializedAdUnits::Delay);
+        r.Field("Action", &OnInitializedAdUnits::Action);
+    }
 };
 
 class Mediation_AdsManager : public Component {
