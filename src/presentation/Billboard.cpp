@@ -8,9 +8,12 @@
 namespace tg::presentation {
 
 void Billboard::Describe(ClassBuilder<Billboard>& c) {
-    // Read as its number; written as the number or the name ("LookAtCamera", "CameraForward").
+    // Read as its name with its number beside it, so checks may compare either; written as either.
     c.Computed(
-        "billboardType", [](Billboard& self) { return fmt::format("{}", static_cast<int>(self.billboardType)); },
+        "billboardType",
+        [](Billboard& self) -> std::string {
+            return self.billboardType == BillboardType::CameraForward ? "CameraForward" : "LookAtCamera";
+        },
         [](Billboard& self, std::string_view t) {
             if (t == "LookAtCamera" || t == "0") self.billboardType = BillboardType::LookAtCamera;
             else if (t == "CameraForward" || t == "1") self.billboardType = BillboardType::CameraForward;
