@@ -23,6 +23,11 @@ void ChangeTextureTilingWithoutUpdate::Describe(ClassBuilder<ChangeTextureTiling
     c.Field("changeInterval", &ChangeTextureTilingWithoutUpdate::changeInterval);
     Vec2Field(c, "minTiling", &ChangeTextureTilingWithoutUpdate::minTiling);
     Vec2Field(c, "maxTiling", &ChangeTextureTilingWithoutUpdate::maxTiling);
+    // Read-only: the tiling it last set on its renderer, so checks need not know which one that is.
+    c.Computed("mainTextureScale", [](ChangeTextureTilingWithoutUpdate& s) {
+        const MeshRenderer* r = s.gameObject()->GetComponent<MeshRenderer>();
+        return r ? ToText(r->materials.empty() ? Vec2(1, 1) : r->materials.front().mainTextureScale) : std::string("none");
+    });
 }
 
 void ChangeTextureTilingWithoutUpdate::Start() {
