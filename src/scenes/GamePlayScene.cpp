@@ -367,11 +367,13 @@ GameObject* BuildTaxi(World& w, GameObject* parent, const content::Car& car, int
     for (int i = 0; i < content::kCareerLevels; ++i) Figure(w, "Leaving_" + std::to_string(i + 1), other, kerb, 1.7f, ShirtOf(i + 1));
     Figure(w, "Leaving_Training", other, kerb, 1.7f, ShirtOf(4));
 
-    GameObject* door = Part(w, "DoorLeft", taxi, "cube", Vec3(-w2 / 2 - 0.03f, clearance + h * 0.4f, -l * 0.05f),
-                            Vec3(0.06f, h * 0.6f, l * 0.28f), paint);
+    // The animator comes first on the door: the door's `enabled` is the animator's, as the level switches it.
+    GameObject* door = Obj(w, "DoorLeft", taxi);
+    door->transform().localPosition = Vec3(-w2 / 2 - 0.03f, clearance + h * 0.4f, -l * 0.05f);
     auto* anim = door->AddComponent<Animator>();
     anim->controller = "TaxiDoorClose";
     anim->SetEnabled(false);
+    Mesh(door, "cube", Vec3(0.06f, h * 0.6f, l * 0.28f), paint);
 
     // Close-up while a passenger gets in: beside the car, looking at the left door.
     GameObject* close = Obj(w, "LastCamera", taxi, false);
