@@ -44,6 +44,8 @@ TEST(Runner, References) {
         {"empty reference compares with null", "scene Fixture\nexpect field Probe.nothing == null", 0, ""},
         {"empty reference is not an object", "scene Fixture\nexpect active Probe.nothing true", 1,
          "t.scn:2: expected Probe.nothing active true, got an empty reference"},
+        {"what is gone is neither active nor visible",
+         "scene Fixture\nexpect active Probe.nothing false\nexpect visible Probe.nothing false", 0, ""},
         {"unknown class", "scene Fixture\nexpect field Nope.x == 1", 2, "t.scn:2: error: no class named Nope"},
         {"unknown field", "scene Fixture\nexpect field Probe.missing == 1", 2, "has no field missing"},
         {"index out of range", "scene Fixture\nexpect field Probe.items[5].name == \"x\"", 2, "`Probe.items` has 2 elements, no [5]"},

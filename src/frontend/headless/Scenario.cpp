@@ -866,7 +866,11 @@ class Interpreter {
             bool want = Boolean(a[3], "expect");
             Target t = Reach(a[2]);
             std::string expected = fmt::format("{} {} {}", a[2].text, w, a[3].text);
-            if (t.emptyReference) return Fail(fmt::format("expected {}, got an empty reference", expected));
+            // An object that is gone (destroyed, or never set) is neither active nor visible.
+            if (t.emptyReference) {
+                if (!want) return Check(true, expected, "gone");
+                return Fail(fmt::format("expected {}, got an empty reference", expected));
+            }
             if (!t.object) throw CommandError(fmt::format("{} is a value, not an object", a[2].text));
             bool got = w == "active" ? t.object->activeSelf() : t.object->activeInHierarchy();
             Check(got == want, expected, got ? "true" : "false");
