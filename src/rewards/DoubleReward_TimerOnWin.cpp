@@ -17,7 +17,10 @@ void DoubleReward_TimerOnWin::Describe(ClassBuilder<DoubleReward_TimerOnWin>& c)
     c.Field("TimerText", &DoubleReward_TimerOnWin::TimerText);
     c.Field("timerDuration", &DoubleReward_TimerOnWin::timerDuration);
     c.Field("Timer_Active", &DoubleReward_TimerOnWin::Timer_Active);
+    c.Op("Stop_Timer", &DoubleReward_TimerOnWin::Stop_Timer);
 }
+
+void DoubleReward_TimerOnWin::Stop_Timer() { Timer_Active = false; }
 
 void DoubleReward_TimerOnWin::OnEnable() {
     if (Show_GamePlayInterstitialAD* p = Show_GamePlayInterstitialAD::instance.get()) {

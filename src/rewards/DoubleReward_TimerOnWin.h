@@ -20,6 +20,9 @@ class DoubleReward_TimerOnWin : public Component {
     void OnEnable() override;
     // Update: counts down; at 0 starts the win screen's or the fail screen's video, once.
     void Update() override;
+    // Bound after the panel's own video button: a video the player asked for is this opening's
+    // one, so the countdown must not ask for a second (the offer would pay twice).
+    void Stop_Timer();
 };
 
 }  // namespace tg::rewards

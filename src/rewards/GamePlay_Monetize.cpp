@@ -169,6 +169,11 @@ void GamePlay_Monetize::RewardedOn_MultiXPanel() {
     SetActive(WinPanel_CarOffer, true);
     SetActive(WinPanel_LastPanel, false);
     ShowButton(NoThanks_OnLevelWin, false);
+    if (carOfferPaid_) {
+        // Only the button this component switched off after the last payment comes back.
+        carOfferPaid_ = false;
+        SetInteractable(PremiumOfferPanel_RewardedButton, true);
+    }
     if (ModeFullyUnlocked()) SetInteractable(PremiumOfferPanel_RewardedButton, false);
     Invoke("NoThanksBtnOnWin_Delay", 5);
 }
@@ -180,6 +185,12 @@ void GamePlay_Monetize::Reward_CarOffer() {
 }
 
 void GamePlay_Monetize::Rewarded_CarOffer() {
+    if (carOfferPaid_) {
+        log::Info("new-car offer already paid for this win: the repeat changes nothing");
+        return;
+    }
+    carOfferPaid_ = true;
+    SetInteractable(PremiumOfferPanel_RewardedButton, false);
     Time::SetTimeScale(1);
     ads::All_AdsManager::CarOffer_Reward = true;
     // Only chooses the next level's car (never car 0); nothing is bought.

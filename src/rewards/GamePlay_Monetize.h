@@ -73,6 +73,9 @@ class GamePlay_Monetize : public Component {
 
    private:
     void ShowLastPanel();
+    // The new-car offer has paid since its panel last opened. Its panel stays up 2 s after the
+    // payment; a second payment would go on to the next level twice and skip one.
+    bool carOfferPaid_ = false;
 };
 
 }  // namespace tg::rewards

@@ -6,6 +6,7 @@
 #include "platform/engine/Render.h"
 #include "platform/engine/World.h"
 #include "platform/packages/Tween.h"
+#include "rewards/DoubleReward_TimerOnWin.h"
 #include "rewards/GamePlay_AdButtons.h"
 #include "rewards/GamePlay_Monetize.h"
 #include "rewards/GiftBox_TimerGamePlay.h"
@@ -113,6 +114,18 @@ void WireAdWarning(rewards::Show_GamePlayInterstitialAD& pacer) {
     anim->onEvent.push_back({fallback, "ResumeIfStillUp", Arg::None(), false});
 }
 
+// A video button on a countdown panel stops that panel's countdown once pressed: otherwise the
+// countdown asks for the same video again when it runs out, and the win's double reward pays twice.
+void WireCountdownButtons(World& w) {
+    for (DoubleReward_TimerOnWin* timer : w.FindObjectsOfType<DoubleReward_TimerOnWin>(true)) {
+        for (Button* b : timer->gameObject()->GetComponentsInChildren<Button>(true)) {
+            bool video = false;
+            for (const UIBinding& on : b->onClick) video = video || on.op == "double_reward_video" || on.op == "Reward_RespawnGame";
+            if (video) b->onClick.push_back({timer, "Stop_Timer", Arg::None(), false});
+        }
+    }
+}
+
 }  // namespace
 
 void BuildGamePlayRewards(World& w) {
@@ -127,6 +140,7 @@ void BuildGamePlayRewards(World& w) {
     BuildSpin(w, *gc, *BuildSmoke(w, *gc));
     BuildRewardHint(*monetize);
     WireAdWarning(*pacer);
+    WireCountdownButtons(w);
     // Published when created, like the level's other managers, although its panel first shows
     // (and wakes it) only with the win screen: the panel chain reaches it from the level's start.
     if (XmultiScript* x = w.FindObjectOfType<XmultiScript>(true)) XmultiScript::instance = x;
