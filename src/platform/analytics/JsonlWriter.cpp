@@ -33,10 +33,11 @@ void JsonlWriter::Append(std::string line) {
 bool JsonlWriter::Flush() {
     std::unique_lock lock(m_);
     const std::uint64_t target = appended_;
-    const std::uint64_t failedBefore = failed_;
     wake_.notify_one();
     done_.wait(lock, [&] { return finished_ >= target; });
-    return failed_ == failedBefore;
+    const bool ok = failed_ == failedAtLastFlush_;
+    failedAtLastFlush_ = failed_;
+    return ok;
 }
 
 std::uint64_t JsonlWriter::FailedLines() const {

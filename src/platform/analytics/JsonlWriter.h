@@ -20,7 +20,8 @@ public:
 
     // Queues one line (a newline is added). Never touches the disk on the caller's thread.
     void Append(std::string line);
-    // Waits until every line appended so far is written; false when any of them could not be.
+    // Waits until every line appended so far is written; false when any line since the last flush
+    // could not be (also one the writer had already given up on before this call).
     bool Flush();
     std::uint64_t FailedLines() const;
     const std::filesystem::path& File() const { return file_; }
@@ -36,6 +37,7 @@ private:
     std::uint64_t appended_ = 0;
     std::uint64_t finished_ = 0;  // written or failed
     std::uint64_t failed_ = 0;
+    std::uint64_t failedAtLastFlush_ = 0;
     bool stop_ = false;
     std::thread thread_;
 };
