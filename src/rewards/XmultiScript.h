@@ -43,6 +43,9 @@ class XmultiScript : public Component {
     void SetNeedle(float v);
     void UpdateBand();
     float needle_ = 0.0f;  // the value when no slider is wired
+    // The spin has paid since the panel opened. The panel stays up 3 s after the payment with its
+    // video button live, and a second payment would add the level's coins to the total again.
+    bool paid_ = false;
 };
 
 }  // namespace tg::rewards
