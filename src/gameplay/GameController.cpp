@@ -410,6 +410,9 @@ void GameController::NextLevel_Click() {
     if (FreeMode()) {
         if (rewards::GamePlay_Monetize* m = rewards::GamePlay_Monetize::instance.get()) m->TryLevelCheckOnWin_GamePlay();
         Prefs::SetInt(keys::TotalCash, state::CappedAdd(Prefs::GetInt(keys::TotalCash), 500));
+        // The job's pay is this level's cash: the double reward and the multiplier work on it, not on
+        // a value left by an earlier level (which the double reward doubled again job after job).
+        Prefs::SetInt(keys::ThisLevelCash, 500);
         const int job = Prefs::GetInt(keys::FreeRandomLevel);
         Prefs::SetInt(keys::FreeRandomLevel, job <= 8 ? job + 1 : Random::Range(0, 3));
         Prefs::SetInt(keys::FromNext, 0);
