@@ -167,7 +167,7 @@ void PlayerController::OnDestroy() {
 }
 
 void PlayerController::LevelFailMethod() {
-    if (Prefs::GetInt(keys::Fail) != 0) return;
+    if (levelWon_ || Prefs::GetInt(keys::Fail) != 0) return;
     if (auto* p = rewards::Show_GamePlayInterstitialAD::instance.get()) p->_Pause_Timer();
     Freeze(gameObject(), true);
     GameController* gc = gameController.get();
@@ -180,6 +180,7 @@ void PlayerController::LevelFailMethod() {
 }
 
 void PlayerController::WaitForLevelFail() {
+    if (levelWon_) return;
     GameController* gc = gameController.get();
     if (Prefs::GetInt(keys::Fail) == 0) {
         Prefs::SetInt(keys::Fail, 1);
@@ -276,9 +277,19 @@ void PlayerController::OnParkingZone(GameObject* zone) {
             carInPoint = flags->isCarInPoint;
             isCompletePoint = flags->isLevelCompletePoint;
         }
+    if (ZoneEndsLevel()) levelWon_ = true;
     if (BoxCollider* box = OwnBox(gameObject())) box->SetEnabled(false);
     LevelCompleted();
     SetActive(zone->parent(), false);
+}
+
+// Whether the zone just entered leads to the cash panel or the next free-mode job, by the same
+// rules as the arrival sequence below (which acts half a second later).
+bool PlayerController::ZoneEndsLevel() const {
+    if (Training() && TrainingLevel() < 2) return true;
+    if (!carInPoint && isCompletePoint) return true;
+    if (carInPoint && isCompletePoint && !FreeMode()) return TrainingLevel() == 2 || TrainingLevel() == 3;
+    return false;
 }
 
 void PlayerController::OnCheckPoint(GameObject* checkpoint) {

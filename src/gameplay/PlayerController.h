@@ -85,6 +85,11 @@ class PlayerController : public Component {
     void Flash();
     GameObject* LevelObject() const;
     GameObject* Vehicle() const;
+    bool ZoneEndsLevel() const;
+
+    // Set when the taxi reaches the zone that ends the level: from then on the level is won, and
+    // a clock running out or a last hit in the seconds before the cash panel fails nothing.
+    bool levelWon_ = false;
 };
 
 }  // namespace tg::gameplay
