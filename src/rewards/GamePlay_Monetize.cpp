@@ -237,7 +237,10 @@ void GamePlay_Monetize::TryLevelCheckOnFailSkip_GamePlay() {
 void GamePlay_Monetize::FailPanel_NoThanks() {
     SetActive(LosePanel_VehicleSpawn, false);
     SetActive(LosePanel_SkipLevelReward, true);
-    SetInteractable(FailPanel_SkipLevelRewardedButton, !ads::All_AdsManager::TryLevel_Reward && !ModeFullyUnlocked());
+    // Free mode has no level to skip to: its skip would advance whatever mode is stored (or, with
+    // none, leave the loading bar up for good after the player watched the video).
+    SetInteractable(FailPanel_SkipLevelRewardedButton,
+                    !ads::All_AdsManager::TryLevel_Reward && !ModeFullyUnlocked() && !FreeMode());
     log::Info("skip btn check on no thanks");
     Ad(&ads::Mediation_AdsManager::show_intersetial_ad);
 }
