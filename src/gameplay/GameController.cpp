@@ -423,6 +423,9 @@ void GameController::NextLevel_Click() {
     }
 
     SetActive(loadingPanel, true);
+    // A car tried for a video is tried for one level: left set after a Next that returns to the
+    // menu, it skipped the loading interstitial of every later level of the run.
+    ads::All_AdsManager::TryCar_Reward = false;
     const int mode = Mode();
     const keys::ModeKeys* k = keys::ForMode(mode);
     if (!k) return;  // no mode: the bar fills with neither route set, as the level always did
