@@ -626,7 +626,9 @@ void GameController::stop_Call() {
 
 void GameController::Call_Handler_() {
     SetAllMusicVolume(0.5f);
-    if (Mode() != 1 && Prefs::GetInt(keys::Yes) != 1) Time_Handler();
+    // Free mode calls whatever "Mode" a training run left stored; without its own test a respawn
+    // there never brought a customer again.
+    if ((Mode() != 1 || FreeMode()) && Prefs::GetInt(keys::Yes) != 1) Time_Handler();
 }
 
 // =============================================================================================
@@ -677,7 +679,7 @@ void GameController::CloseSettingMethod() {
     Time::SetTimeScale(1);
     SetActive(gamePlayUI, true);
     SetActive(settingPanel, false);
-    if (Mode() != 1 && Prefs::GetInt(keys::Yes) != 1) Time_Handler();
+    if ((Mode() != 1 || FreeMode()) && Prefs::GetInt(keys::Yes) != 1) Time_Handler();
     SetActive(loading_for_ads, true);
 }
 
