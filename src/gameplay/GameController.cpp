@@ -524,6 +524,9 @@ void GameController::HomeButton() {
     Prefs::SetInt(keys::FirstTimePosition, 0);
     Invoke("_ShowInterstitialAD", 3);
     Prefs::SetInt(keys::FromNext, 0);
+    // A car tried for a video is tried for this level only: left set past Home, every later level
+    // of the run skipped its loading interstitial.
+    ads::All_AdsManager::TryCar_Reward = false;
 }
 
 void GameController::ReplayBUtton() {
@@ -640,7 +643,7 @@ void GameController::PuseMethod() {
     SetAllMusicVolume(0.0f);
     SetActive(gamePlayUI, false);
     SetActive(pausePanel, true);
-    if (Mode() != 1) stop_Call();
+    if (Mode() != 1 || FreeMode()) stop_Call();
     SetActive(Game_Environment, false);
     Time::SetTimeScale(0);
     Ad(&ads::Mediation_AdsManager::hide_banner1_ad);
@@ -668,7 +671,7 @@ void GameController::SettingMethod() {
     Time::SetTimeScale(0);
     SetActive(gamePlayUI, false);
     SetActive(settingPanel, true);
-    if (Mode() != 1) stop_Call();
+    if (Mode() != 1 || FreeMode()) stop_Call();
     Ad(&ads::Mediation_AdsManager::show_banner_ad);
     Ad(&ads::Mediation_AdsManager::hide_banner1_ad);
     Ad(&ads::Mediation_AdsManager::show_Rect_ad);
