@@ -7,7 +7,6 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 
-#include <array>
 #include <optional>
 #include <string_view>
 
@@ -26,18 +25,11 @@ namespace {
 
 bool Online(NetworkReachability r) { return r != NetworkReachability::NotReachable; }
 
-constexpr std::array<std::string_view, 3> kReachabilityNames{"none", "carrier", "lan"};
-
-std::string_view ReachabilityText(NetworkReachability r) {
-    const auto i = static_cast<std::size_t>(r);
-    return i < kReachabilityNames.size() ? kReachabilityNames[i] : "unknown";
-}
-
+// The state by its name or by its number.
 std::optional<NetworkReachability> ParseReachabilityText(std::string_view text) {
-    for (std::size_t i = 0; i < kReachabilityNames.size(); ++i)
-        if (text == kReachabilityNames[i]) return static_cast<NetworkReachability>(i);
+    if (auto r = ParseReachability(text)) return r;
     long long n = 0;
-    if (detail::ParseInt(text, n) && n >= 0 && n < static_cast<long long>(kReachabilityNames.size()))
+    if (detail::ParseInt(text, n) && n >= 0 && n <= static_cast<long long>(NetworkReachability::ReachableViaLocalAreaNetwork))
         return static_cast<NetworkReachability>(n);
     return std::nullopt;
 }
@@ -74,7 +66,7 @@ void Mediation_AdsManager::Describe(ClassBuilder<Mediation_AdsManager>& c) {
     // Read and written with the names the scenario's `network` command uses; the number is the state.
     c.Computed(
         "previousReachability",
-        [](M& m) { return std::string(ReachabilityText(m.previousReachability)); },
+        [](M& m) { return std::string(ToText(m.previousReachability)); },
         [](M& m, std::string_view text) {
             if (const auto r = ParseReachabilityText(text)) {
                 m.previousReachability = *r;

@@ -566,12 +566,9 @@ class Interpreter {
     // ---- set-up -------------------------------------------------------------------------------
     void Network(const Args& a) {
         Arity(a, 2, 2, "network none|carrier|lan");
-        const std::string& n = a[1].text;
-        auto& d = Device::State();
-        if (n == "none") d.network = NetworkReachability::NotReachable;
-        else if (n == "carrier") d.network = NetworkReachability::ReachableViaCarrierDataNetwork;
-        else if (n == "lan") d.network = NetworkReachability::ReachableViaLocalAreaNetwork;
-        else Usage("network none|carrier|lan");
+        const auto r = ParseReachability(a[1].text);
+        if (!r) Usage("network none|carrier|lan");
+        Device::State().network = *r;
         host_.SyncNetwork();
     }
 

@@ -2,6 +2,26 @@
 
 #include "platform/engine/Log.h"
 
+#include <array>
+
+namespace tg {
+namespace {
+constexpr std::array<std::string_view, 3> kReachabilityNames{"none", "carrier", "lan"};
+}
+
+std::string_view ToText(NetworkReachability r) {
+    const auto i = static_cast<std::size_t>(r);
+    return i < kReachabilityNames.size() ? kReachabilityNames[i] : "unknown";
+}
+
+std::optional<NetworkReachability> ParseReachability(std::string_view name) {
+    for (std::size_t i = 0; i < kReachabilityNames.size(); ++i)
+        if (name == kReachabilityNames[i]) return static_cast<NetworkReachability>(i);
+    return std::nullopt;
+}
+
+}  // namespace tg
+
 namespace tg::Device {
 
 DeviceState& State() {

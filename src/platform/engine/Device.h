@@ -2,12 +2,17 @@
 // real machine.
 #pragma once
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tg {
 
 enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+// The short names scripts and the debug menu use: "none", "carrier", "lan".
+std::string_view ToText(NetworkReachability r);
+std::optional<NetworkReachability> ParseReachability(std::string_view name);
 
 struct DeviceState {
     NetworkReachability network = NetworkReachability::ReachableViaLocalAreaNetwork;
