@@ -228,23 +228,23 @@ TEST(MainCamera, PublishedCameraFollowsTheViewsCamera) {
     auto* lowCam = low->AddComponent<Camera>();
     GameObject* high = w.CreateObject("High");
     auto* highCam = high->AddComponent<Camera>();
-    highCam->depth = 3;  // set after it came on: the frame's end catches up
+    highCam->depth = 3;  // set after it came on
     GameObject* map = w.CreateObject("Minimap");
     auto* mapCam = map->AddComponent<Camera>();
     mapCam->minimap = true;
     mapCam->depth = 9;
     w.Frame(kDt);
-    EXPECT_EQ(Camera::main.get(), highCam);
+    EXPECT_EQ(Camera::Main(), highCam);
     high->SetActive(false);
-    EXPECT_EQ(Camera::main.get(), lowCam);
+    EXPECT_EQ(Camera::Main(), lowCam);
     high->SetActive(true);
-    EXPECT_EQ(Camera::main.get(), highCam);
+    EXPECT_EQ(Camera::Main(), highCam);
     w.Destroy(high);
     w.Frame(kDt);
-    EXPECT_EQ(Camera::main.get(), lowCam);
+    EXPECT_EQ(Camera::Main(), lowCam);
     w.Destroy(low);
     w.Frame(kDt);
-    EXPECT_EQ(Camera::main.get(), nullptr);
+    EXPECT_EQ(Camera::Main(), nullptr);
 }
 
 }  // namespace

@@ -308,6 +308,20 @@ class ComputedField final : public FieldHandle {
     std::function<std::optional<double>()> number_;
 };
 
+// A component reference worked out when read (a class's published instance that is derived, not stored).
+class ComputedComponentField final : public FieldHandle {
+   public:
+    explicit ComputedComponentField(std::function<Component*()> get) : get_(std::move(get)) {}
+    Kind kind() const override { return Kind::Component; }
+    std::string Get() const override { return detail::ComponentText(get_()); }
+    bool Set(std::string_view) override { return false; }
+    GameObject* AsObject() const override { return detail::ObjectOf(get_()); }
+    Component* AsComponent() const override { return get_(); }
+
+   private:
+    std::function<Component*()> get_;
+};
+
 // Builds a ClassInfo inside a component's static Describe function.
 template <class C>
 class ClassBuilder {
@@ -364,6 +378,12 @@ class ClassBuilder {
     void Instance(std::string name, Ref<C>* ptr) {
         Static(std::move(name), ptr);
         info_.publishedInstance = [ptr]() -> Component* { return ptr->get(); };
+    }
+
+    // A published instance derived when asked (read-only).
+    void DerivedInstance(std::string name, Component* (*get)()) {
+        info_.AddField({std::move(name), {}, [get]() { return std::make_unique<ComputedComponentField>(get); }});
+        info_.publishedInstance = get;
     }
 
    private:

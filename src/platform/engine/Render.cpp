@@ -90,20 +90,17 @@ std::vector<Ref<Camera>>& LiveCameras() {
 }
 }  // namespace
 
-void Camera::OnEnable() {
-    LiveCameras().emplace_back(this);
-    RefreshMain();
+void Camera::OnEnable() { LiveCameras().emplace_back(this); }
+
+Camera* Camera::Main() {
+    World* w = World::CurrentOrNull();
+    return w ? MainCamera(*w) : nullptr;
 }
-
-void Camera::LateUpdate() { RefreshMain(); }
-
-void Camera::RefreshMain() { main = MainCamera(gameObject()->world()); }
 
 void Camera::OnDisable() {
     auto& live = LiveCameras();
     live.erase(std::remove_if(live.begin(), live.end(), [this](const Ref<Camera>& c) { return !c.get() || c.get() == this; }),
                live.end());
-    if (main.get() == this) RefreshMain();
 }
 
 Camera* MainCamera(const World& w) {

@@ -78,11 +78,10 @@ class Camera : public Component {
         c.Field("orthographic", &Camera::orthographic);
         // Published as the engine API's `Camera.main`, so a bare `Camera` in a scene with
         // several (each taxi's, the minimap's) names the one drawing the view.
-        c.Instance("main", &Camera::main);
+        c.DerivedInstance("main", [] { return static_cast<Component*>(Main()); });
     }
-    // The camera drawing the main view (MainCamera), refreshed whenever a camera comes on or goes
-    // off and after every frame's movement; empty when there is none.
-    static inline Ref<Camera> main;
+    // The camera drawing the current world's main view (MainCamera); null when there is none.
+    static Camera* Main();
     float fieldOfView = 60.0f;  // degrees, vertical
     float nearClip = 0.3f;
     float farClip = 1000.0f;
@@ -95,12 +94,6 @@ class Camera : public Component {
     // cameras are kept in a list so that finding the main one does not walk the scene.
     void OnEnable() override;
     void OnDisable() override;
-    // LateUpdate: after every frame's movement: a depth or minimap flag changed during the frame
-    // moves `main` too.
-    void LateUpdate() override;
-
-   private:
-    void RefreshMain();
 };
 
 class World;
