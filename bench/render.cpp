@@ -4,6 +4,7 @@
 //
 //   bench_render                       the machine as it is
 //   taskset -c 0,1 bench_render        held to two cores
+//   bench_render --benchmark_filter='Frame/quality:1/night:0'   the goal's figure (default quality)
 //
 // Every timed frame is finished (glFinish) before the clock stops: without a window the swap alone
 // does not make the software rasteriser draw, and the figures would count work never done.
@@ -35,6 +36,7 @@
 namespace tg::desktop {
 namespace {
 
+// Arguments: quality (0 low, 1 medium: the default, 2 high) and sky (0 day, 1 night).
 std::unique_ptr<App> StartLevel(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
@@ -47,6 +49,8 @@ std::unique_ptr<App> StartLevel(benchmark::State& state) {
     o.wallClock = false;
     o.realDevice = false;  // the scenario device: 4096 MB, so the camera sees 400 m and traffic runs
     o.pauseOnFocusLoss = false;
+    o.quality = static_cast<Quality>(std::clamp<int64_t>(state.range(0), 0, 2));
+    o.sky = state.range(1) ? SkyChoice::Night : SkyChoice::Day;
     auto app = std::make_unique<App>(o);
     std::string why;
     if (!app->Start(&why)) {
@@ -100,7 +104,12 @@ void BM_CareerLevelFrame(benchmark::State& state) {
     }
     Report(state, seconds, *app);
 }
-BENCHMARK(BM_CareerLevelFrame)->Iterations(400)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Medium (the default) by day and night, then low and high by day.
+void QualityArgs(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"quality", "night"})->Args({1, 0})->Args({1, 1})->Args({0, 0})->Args({2, 0});
+    b->Iterations(400)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+BENCHMARK(BM_CareerLevelFrame)->Apply(QualityArgs);
 
 // Drawing alone (the game stands still): the 3D view, the minimap and the UI.
 void BM_CareerLevelDraw(benchmark::State& state) {
@@ -115,7 +124,39 @@ void BM_CareerLevelDraw(benchmark::State& state) {
     }
     Report(state, seconds, *app);
 }
-BENCHMARK(BM_CareerLevelDraw)->Iterations(400)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CareerLevelDraw)->Apply(QualityArgs);
+
+// One technique at a time over medium by day: shadow map texels (0: none, soft blobs under the
+// cars) and anti-aliasing (0 none, 1 FXAA, 2 MSAA x4), drawing alone.
+void BM_Technique(benchmark::State& state) {
+    auto app = StartLevel(state);
+    if (!app) return;
+    RenderSettings s = RenderSettings::For(Quality::Medium);
+    s.shadowSize = static_cast<int>(state.range(2));
+    s.antiAlias = static_cast<AntiAlias>(std::clamp<int64_t>(state.range(3), 0, 2));
+    app->renderer().SetSettings(s);
+    for (int i = 0; i < 5; ++i) app->Redraw();
+    std::vector<double> seconds;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        app->Redraw();
+        glFinish();
+        seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    Report(state, seconds, *app);
+}
+BENCHMARK(BM_Technique)
+    ->ArgNames({"quality", "night", "shadow", "aa"})
+    ->Args({1, 0, 0, 0})
+    ->Args({1, 0, 512, 0})
+    ->Args({1, 0, 1024, 0})
+    ->Args({1, 0, 2048, 0})
+    ->Args({1, 0, 0, 1})
+    ->Args({1, 0, 0, 2})
+    ->Args({1, 0, 1024, 1})
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace tg::desktop

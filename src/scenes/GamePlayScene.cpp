@@ -243,7 +243,7 @@ void BuildCity(World& w, const Content& c) {
     GameObject* water = Obj(w, "Water", root);
     for (const content::Water& wt : city.water) {
         GameObject* o = At(w, wt.id.empty() ? "Water" : wt.id, water, wt.box.box.center);
-        Mesh(o, "cube", wt.box.box.size, Rgb(wt.box.color, 0.85f));
+        Mesh(o, "cube", wt.box.box.size, Rgb(wt.box.color, 0.85f))->material().mainTexture = "water";
     }
 
     GameObject* bridges = Obj(w, "Bridges", root);
@@ -263,8 +263,10 @@ GameObject* BuildEnvironmentProps(World& w, GameObject* parent) {
     GameObject* root = Obj(w, "Environment Props", parent);
     if (!c) return root;
     GameObject* buildings = Obj(w, "Buildings", root);
-    for (size_t i = 0; i < c->city.buildings.size(); ++i)
-        SolidBox(w, "Building_" + std::to_string(i), buildings, c->city.buildings[i]);
+    for (size_t i = 0; i < c->city.buildings.size(); ++i) {
+        GameObject* b = SolidBox(w, "Building_" + std::to_string(i), buildings, c->city.buildings[i]);
+        b->GetComponent<MeshRenderer>()->material().mainTexture = "facade";  // windows drawn by the renderer
+    }
     GameObject* parks = Obj(w, "Parks", root);
     for (size_t i = 0; i < c->city.parks.size(); ++i) {
         const content::Park& p = c->city.parks[i];

@@ -1,7 +1,10 @@
 // What the renderer is given: instances with their world poses, the cameras, the sky.
 #include "frontend/desktop/SceneView.h"
+#include "platform/engine/Prefs.h"
 #include "platform/engine/Render.h"
+#include "platform/engine/SettingsStore.h"
 #include "platform/engine/World.h"
+#include "state/Keys.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +72,38 @@ TEST(Snapshot, CamerasByDepthAndTheSkyByTheLight) {
     EXPECT_EQ(s.sky, Sky::Night);
     Snapshot(w, s, SkyChoice::Day);
     EXPECT_EQ(s.sky, Sky::Day);
+}
+
+// The menu's pick rules a level's sky; the command line overrides it; other scenes keep the light's.
+TEST(Snapshot, TheSkyPickedInTheMenuHoldsInTheLevel) {
+    struct Case {
+        const char* scene;
+        int picked;  // stored under keys::SkyChoice; 0: nothing stored
+        float light;
+        SkyChoice flag;
+        Sky want;
+    } cases[] = {
+        {"GamePlay", 2, 1.0f, SkyChoice::Auto, Sky::Night},
+        {"GamePlay", 1, 0.2f, SkyChoice::Auto, Sky::Day},
+        {"GamePlay", 0, 0.2f, SkyChoice::Auto, Sky::Night},
+        {"GamePlay", 7, 1.0f, SkyChoice::Auto, Sky::Day},  // a stray value: the light decides
+        {"GamePlay", 2, 1.0f, SkyChoice::Day, Sky::Day},
+        {"GamePlay", 1, 1.0f, SkyChoice::Night, Sky::Night},
+        {"Main Menu", 2, 1.0f, SkyChoice::Auto, Sky::Day},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.scene << " picked " << c.picked << " light " << c.light);
+        World w;
+        auto store = MakeMemoryStore();
+        Prefs::Use(store.get());
+        if (c.picked) Prefs::SetInt(keys::SkyChoice, c.picked);
+        w.RegisterScene({c.scene, 0, [&](World& sw) { sw.CreateObject("Sun")->AddComponent<Light>()->intensity = c.light; }});
+        w.LoadSceneNow(c.scene);
+        SceneSnapshot s;
+        Snapshot(w, s, c.flag);
+        EXPECT_EQ(s.sky, c.want);
+        Prefs::Use(nullptr);
+    }
 }
 
 TEST(Snapshot, PlayingParticleSystemsShowFadingPuffs) {

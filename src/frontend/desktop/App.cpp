@@ -196,6 +196,8 @@ bool App::Start(std::string* error) {
         return false;
     }
     rendererReady_ = true;
+    if (options_.quality) renderer_.SetQuality(*options_.quality);
+    else renderer_.PickQualityAutomatically();
 
     if (options_.sound) soundOpen_ = sound_.Open();
 

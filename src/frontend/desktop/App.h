@@ -43,6 +43,7 @@ struct AppOptions {
     bool sound = true;
     bool debugOverlay = false;       // F3 toggles it
     SkyChoice sky = SkyChoice::Auto;
+    std::optional<Quality> quality;  // none: picked from the first frames that show the city
     // Saved game: empty means a memory store (scripts, the benchmark); otherwise this directory.
     std::optional<std::filesystem::path> dataDir;
     bool wallClock = true;           // analytics timestamps from the wall clock (false: the run's clock)
@@ -79,6 +80,7 @@ class App {
     int drawableWidth() const { return fbW_; }
     int drawableHeight() const { return fbH_; }
     const Renderer::Stats& renderStats() const { return renderer_.stats(); }
+    Renderer& renderer() { return renderer_; }
     const SceneSnapshot& lastScene() const { return scene_; }
 
    private:

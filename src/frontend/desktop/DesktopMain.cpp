@@ -25,7 +25,7 @@ int Main(int argc, char** argv) {
                  "Keys: arrows or WASD drive, Space handbrake, Shift nitro, H horn, Esc pause,\n"
                  "F11 fullscreen, F3 debug overlay. Gamepads work too."};
     cli.set_version_flag("--version", std::string("taxigame ") + TG_VERSION);
-    std::string level, script, dataDir, sky = "auto", controlsFile, size;
+    std::string level, script, dataDir, sky = "auto", controlsFile, size, quality;
     int car = 0, fpsCap = 0;
     uint64_t seed = 0;
     bool fullscreen = false, noVsync = false, noFocusPause = false, touch = false, autoAccel = false, mute = false,
@@ -42,6 +42,8 @@ int Main(int argc, char** argv) {
     cli.add_flag("--touch-controls", touch, "Show the on-screen driving buttons (they also appear at the first touch)");
     cli.add_flag("--auto-accelerate", autoAccel, "The taxi drives on by itself; brake to slow down");
     cli.add_option("--sky", sky, "auto, day or night")->check(CLI::IsMember({"auto", "day", "night"}));
+    cli.add_option("--quality", quality, "Graphics: low, medium or high (default: picked from how fast the first frames draw)")
+        ->check(CLI::IsMember({"low", "medium", "high"}));
     cli.add_option("--controls", controlsFile, "Key bindings file (default $XDG_CONFIG_HOME/taxigame/controls.ini when present)");
     cli.add_flag("--mute", mute, "No sound");
     cli.add_flag("--debug", debug, "Show the debug overlay from the start");
@@ -85,6 +87,9 @@ int Main(int argc, char** argv) {
     o.debugOverlay = debug;
     o.sky = sky == "day" ? SkyChoice::Day : sky == "night" ? SkyChoice::Night : SkyChoice::Auto;
     const bool scripted = !script.empty();
+    // A script draws the same every run: medium unless asked.
+    o.quality = ParseQuality(quality);
+    if (!o.quality && scripted) o.quality = Quality::Medium;
     // A script is a repeatable run: its own store, the run's clock, seed 1, the scenario's device.
     o.pauseOnFocusLoss = !noFocusPause && !scripted;
     o.wallClock = !scripted;

@@ -1,8 +1,11 @@
 #include "frontend/desktop/SceneView.h"
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Prefs.h"
 #include "platform/engine/Render.h"
 #include "platform/engine/World.h"
+#include "platform/physics/VehicleController.h"
+#include "state/Keys.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -25,7 +28,7 @@ struct Walker {
     int miniDepth = 0;
     bool haveLight = false;
 
-    void Visit(const GameObject& o, const Pose& parent) {
+    void Visit(const GameObject& o, const Pose& parent, bool braking) {
         const Transform& t = o.transform();
         Pose p;
         p.position = parent.position + parent.rotation * (parent.scale * t.localPosition);
@@ -35,11 +38,15 @@ struct Walker {
             Component* c = comp.get();
             if (!c->enabled()) continue;
             if (auto* mr = dynamic_cast<MeshRenderer*>(c)) {
-                AddMesh(*mr, p);
+                AddMesh(*mr, p, braking);
             } else if (auto* cam = dynamic_cast<Camera*>(c)) {
                 AddCamera(*cam, p);
             } else if (auto* ps = dynamic_cast<ParticleSystem*>(c)) {
                 if (ps->isPlaying) AddParticles(*ps, p);
+            } else if (auto* vc = dynamic_cast<VehicleController*>(c)) {
+                // A car's brake lights follow its controller's brake (read only); its meshes are
+                // its children.
+                braking = vc->brake > 0.05f || vc->handbrake;
             } else if (auto* light = dynamic_cast<Light*>(c)) {
                 if (!haveLight && light->directional) {
                     haveLight = true;
@@ -50,10 +57,10 @@ struct Walker {
             }
         }
         for (const auto& child : o.children())
-            if (child->activeSelf() && !child->destroyed()) Visit(*child, p);
+            if (child->activeSelf() && !child->destroyed()) Visit(*child, p, braking);
     }
 
-    void AddMesh(const MeshRenderer& mr, const Pose& p) {
+    void AddMesh(const MeshRenderer& mr, const Pose& p, bool braking) {
         const Color color = mr.MainColor();
         if (color.a <= 0.0f) return;
         Instance in{};
@@ -65,9 +72,20 @@ struct Walker {
         in.scale[1] = std::abs(p.scale.y * mr.size.y);
         in.scale[2] = std::abs(p.scale.z * mr.size.z);
         if (!mr.materials.empty() && !mr.materials.front().mainTexture.empty()) {
-            const float t = mr.materials.front().mainTextureScale.x;
-            in.tiling = std::isfinite(t) && t > 0.0f ? std::min(t, 4096.0f) : 0.0f;
+            const Material& m = mr.materials.front();
+            const float t = m.mainTextureScale.x;
+            const float scale = std::isfinite(t) && t > 0.0f ? std::min(t, 4096.0f) : 0.0f;
+            if (m.mainTexture == "facade") {
+                in.pattern = static_cast<float>(Pattern::Facade);
+                in.patternScale = scale >= 2.0f && scale <= 12.0f ? scale : 0.0f;
+            } else if (m.mainTexture == "water") {
+                in.pattern = static_cast<float>(Pattern::Water);
+            } else {
+                in.pattern = scale > 0.0f ? static_cast<float>(Pattern::Ripples) : 0.0f;
+                in.tiling = scale;
+            }
         }
+        in.braking = braking ? 1.0f : 0.0f;
         in.color[0] = color.r, in.color[1] = color.g, in.color[2] = color.b, in.color[3] = color.a;
         auto kind = static_cast<size_t>(MeshKindFromName(mr.mesh));
         (color.a < 1.0f ? out.transparent : out.opaque)[kind].push_back(in);
@@ -143,7 +161,14 @@ void Snapshot(World& world, SceneSnapshot& out, SkyChoice sky) {
     Walker w{out};
     w.time = world.time().time;
     for (const auto& root : world.Roots())
-        if (root->activeSelf() && !root->destroyed()) w.Visit(*root, Pose{});
+        if (root->activeSelf() && !root->destroyed()) w.Visit(*root, Pose{}, false);
+    out.time = w.time;
+    // The player's pick on the menu's day/night panel holds for the level (a flag still overrides).
+    if (sky == SkyChoice::Auto && world.activeSceneName() == "GamePlay") {
+        const int picked = Prefs::GetInt(keys::SkyChoice, 0);
+        if (picked == 1) sky = SkyChoice::Day;
+        else if (picked == 2) sky = SkyChoice::Night;
+    }
     if (sky == SkyChoice::Day) out.sky = Sky::Day;
     else if (sky == SkyChoice::Night) out.sky = Sky::Night;
     else out.sky = w.haveLight && out.lightIntensity < 0.5f ? Sky::Night : Sky::Day;

@@ -18,7 +18,10 @@ class Camera;
 
 namespace tg::desktop {
 
-// One mesh instance as the vertex shader reads it: 4 x vec4.
+// Whole-surface patterns a material asks for by its texture name.
+enum class Pattern : uint8_t { None = 0, Ripples = 1, Facade = 2, Water = 3 };
+
+// One mesh instance as the vertex shader reads it: 5 x vec4.
 struct Instance {
     float position[3];
     float emissive;  // 1: drawn unlit
@@ -26,8 +29,12 @@ struct Instance {
     float scale[3];     // world size of the unit mesh, metres
     float tiling;       // repeats of the material's pattern across a face (its texture scale's x); 0: plain
     float color[4];
+    float pattern = 0;  // a Pattern
+    float braking = 0;  // 1 while the car it belongs to brakes (brake lights bright)
+    float patternScale = 0;  // facade: floor height in metres (0: 3 m)
+    float spare = 0;
 };
-static_assert(sizeof(Instance) == 64);
+static_assert(sizeof(Instance) == 80);
 
 struct CameraView {
     Vec3 eye{0, 0, 0};
@@ -50,6 +57,7 @@ struct SceneSnapshot {
     Color lightColor{1.0f, 0.96f, 0.9f, 1.0f};
     float lightIntensity = 1.0f;
     Sky sky = Sky::Day;
+    double time = 0;  // scaled game time, s (water waves, particles)
     size_t instanceCount() const;
 };
 
@@ -58,8 +66,9 @@ enum class SkyChoice { Auto, Day, Night };
 // A camera component's view as it stands now.
 CameraView ViewOf(const Camera& camera);
 
-// Walks the active hierarchy once. `Auto` picks the night sky when the scene's directional light is
-// dim (intensity below 0.5), as a night level sets it.
+// Walks the active hierarchy once. `Auto` follows, in a level, the sky the player picked in the menu
+// (keys::SkyChoice); otherwise it picks the night sky when the scene's directional light is dim
+// (intensity below 0.5), as a night level sets it.
 void Snapshot(World& world, SceneSnapshot& out, SkyChoice sky = SkyChoice::Auto);
 
 // View and projection matrices for GL clip space. The world is left-handed (x right, y up, z
