@@ -55,9 +55,9 @@ TEST(Quality, NamesRoundTripAndUnknownNamesAreRefused) {
 
 // A car-like kind: a headlight at its front pointing ahead, a tail glow at its back; a lamp kind.
 const std::vector<LightSpot>& FixtureSpots(MeshKind kind) {
-    static const std::vector<LightSpot> car{{{0.0f, 0.0f, 0.5f}, {0.0f, 1.0f}, LightSpot::HeadlightBeam, -0.5f},
-                                            {{0.0f, 0.0f, -0.5f}, {0.0f, -1.0f}, LightSpot::TailGlow, -0.5f}};
-    static const std::vector<LightSpot> lamp{{{0.0f, 0.5f, 0.0f}, {0.0f, 0.0f}, LightSpot::LampPool, -0.5f}};
+    static const std::vector<LightSpot> car{{{0.0f, 0.0f, 0.5f}, {0.0f, 1.0f}, LightSpot::HeadlightBeam, -0.5f, {0, 0, 0}},
+                                            {{0.0f, 0.0f, -0.5f}, {0.0f, -1.0f}, LightSpot::TailGlow, -0.5f, {0, 0, 0}}};
+    static const std::vector<LightSpot> lamp{{{0.0f, 0.5f, 0.0f}, {0.0f, 0.0f}, LightSpot::LampPool, -0.5f, {0, 0, 0}}};
     static const std::vector<LightSpot> none;
     return kind == MeshKind::Capsule ? car : kind == MeshKind::Cylinder ? lamp : none;
 }
@@ -101,6 +101,12 @@ TEST(GroundLights, EveryCarModelThrowsABeamAheadAndAGlowBehind) {
         EXPECT_LT(spots[0].groundY, -0.5f);  // on the road, below the body's box
     }
     EXPECT_TRUE(GroundLightSpots(MeshKind::Cube).empty());
+    // Roads carry their street lamps: a pool each, on the road's top.
+    for (MeshKind road : {MeshKind::RoadGreen, MeshKind::RoadRed}) {
+        const auto& lamps = GroundLightSpots(road);
+        ASSERT_EQ(lamps.size(), 2u);
+        for (const LightSpot& l : lamps) EXPECT_EQ(l.kind, LightSpot::LampPool);
+    }
 }
 
 TEST(GroundLights, KeepTheNearestWhenThereAreTooMany) {

@@ -466,9 +466,14 @@ glm::mat4 SunViewProjection(const Vec3& lightDir, const Vec3& centre, float half
 const std::vector<LightSpot>& GroundLightSpots(MeshKind kind) {
     // A car body's unit box: lamps on the nose (+z) and tail (-z); the road about a quarter of the
     // body's height below its bottom.
-    static const std::vector<LightSpot> car{{{0.0f, -0.1f, 0.5f}, {0.0f, 1.0f}, LightSpot::HeadlightBeam, -0.75f},
-                                            {{0.0f, -0.1f, -0.5f}, {0.0f, -1.0f}, LightSpot::TailGlow, -0.75f}};
+    static const std::vector<LightSpot> car{{{0.0f, -0.1f, 0.5f}, {0.0f, 1.0f}, LightSpot::HeadlightBeam, -0.75f, {0, 0, 0}},
+                                            {{0.0f, -0.1f, -0.5f}, {0.0f, -1.0f}, LightSpot::TailGlow, -0.75f, {0, 0, 0}}};
+    // A road's two street lamps: at its edges a quarter along, their light reaching back over it.
+    static const std::vector<LightSpot> road{
+        {{0.5f, 0.5f, 0.25f}, {0.0f, 0.0f}, LightSpot::LampPool, 0.5f, {-kRoadLampReach, 0, 0}},
+        {{-0.5f, 0.5f, -0.25f}, {0.0f, 0.0f}, LightSpot::LampPool, 0.5f, {kRoadLampReach, 0, 0}}};
     static const std::vector<LightSpot> none;
+    if (kind == MeshKind::RoadGreen || kind == MeshKind::RoadRed) return road;
     const int c = static_cast<int>(kind) - static_cast<int>(MeshKind::Car0);
     return c >= 0 && c < kCarModels ? car : none;
 }
@@ -547,7 +552,7 @@ void GatherGroundLights(const std::array<std::vector<Instance>, kMeshKinds>& vis
                 const float ground = in.position[1] + s.groundY * in.scale[1] + 0.03f;
                 const auto kind = static_cast<size_t>(std::min<int>(s.kind, 2));
                 const DecalLook& look = kDecalLooks[kind];
-                Vec3 at = base + q * (scale * Vec3(s.at[0], s.at[1], s.at[2]));
+                Vec3 at = base + q * (scale * Vec3(s.at[0], s.at[1], s.at[2]) + Vec3(s.offset[0], s.offset[1], s.offset[2]));
                 Vec3 dir = q * Vec3(s.dir[0], 0.0f, s.dir[1]);
                 glm::vec2 axis(dir.x, dir.z);
                 axis = glm::length(axis) > 1e-4f ? glm::normalize(axis) : glm::vec2(0, 1);

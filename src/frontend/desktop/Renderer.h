@@ -72,7 +72,8 @@ struct LightSpot {
     std::array<float, 3> at;   // where the light is
     std::array<float, 2> dir;  // xz direction a beam points to; unused for pools
     Kind kind;
-    float groundY;  // the ground under it (unit-box y)
+    float groundY;                // the ground under it (unit-box y)
+    std::array<float, 3> offset;  // metres added after the scale (lamps stand a fixed way out)
 };
 const std::vector<LightSpot>& GroundLightSpots(MeshKind kind);
 using LightSpotsFor = const std::vector<LightSpot>& (*)(MeshKind);
