@@ -191,7 +191,7 @@ void CarSelection::PurchaseCar() {
         LogEvent("carselectionpanel_notenoughcash_popup");
         return;
     }
-    Prefs::SetInt(keys::TotalCash, cash - car->carPrice);
+    Prefs::SetInt(keys::TotalCash, state::CappedSub(cash, car->carPrice));
     Prefs::SetInt(keys::PurchasedCar(i), 1);
     car->isPurchased = true;
     if (MenuController* mc = MenuController::instance.get()) mc->update_earnings();
