@@ -15,6 +15,7 @@
 #include "platform/adsdk/Sdk.h"
 #include "platform/engine/AndroidIntent.h"
 #include "platform/engine/Device.h"
+#include "platform/engine/FileRead.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Render.h"
 #include "platform/engine/UI.h"
@@ -219,13 +220,13 @@ bool App::Start(std::string* error) {
     }
 
     if (options_.keyBindings) {
-        std::ifstream in(*options_.keyBindings);
-        if (in) {
-            std::stringstream ss;
-            ss << in.rdbuf();
+        std::string unreadable;
+        if (auto text = ReadRegularFile(*options_.keyBindings, file_limits::kKeyBindings, &unreadable)) {
             std::vector<std::string> problems;
-            controls_ = Controls(KeyBindings::Parse(ss.str(), &problems));
+            controls_ = Controls(KeyBindings::Parse(*text, &problems));
             for (auto& p : problems) log::Warn("{}: {}", options_.keyBindings->string(), p);
+        } else {
+            log::Warn("{}: not used ({}); the default keys apply", options_.keyBindings->string(), unreadable);
         }
     }
 
