@@ -537,6 +537,12 @@ void App::DrawFrame() {
         ImDrawList* fg = ImGui::GetForegroundDrawList();
         fg->AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h), Col(120, 30, 20, 230), 8 * ui_.scale);
         DrawTextBlock(fg, uiFont_, 18 * ui_.scale, r, host_->storeWarning(), Col(255, 255, 255), TextAlign::Centre, false);
+    } else if (const std::string problem = host_->saveProblem(); !problem.empty()) {
+        // For as long as saving fails: top-centre under the banner strip, over no control.
+        Rect r = PlaceInside(Rect{0, 0, winW_, winH_}, "top-centre", Vec3(900, 44, 0), ui_.scale, 100);
+        ImDrawList* fg = ImGui::GetForegroundDrawList();
+        fg->AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h), Col(120, 30, 20, 230), 8 * ui_.scale);
+        DrawTextBlock(fg, uiFont_, 18 * ui_.scale, r, problem, Col(255, 255, 255), TextAlign::Centre, false);
     }
     if (!shareNotice_.empty() && host_->realNow() < shareNoticeUntil_) {
         Rect r = PlaceInside(Rect{0, 0, winW_, winH_}, "bottom-centre", Vec3(620, 44, 0), ui_.scale, 90);

@@ -125,6 +125,8 @@ bool GameHost::Install(std::string* error) {
     return true;
 }
 
+std::string GameHost::saveProblem() const { return store_ ? store_->SaveProblem() : std::string(); }
+
 bool GameHost::inBackground() const { return userPaused_ || adsdk::Network().FullscreenUp(); }
 
 void GameHost::SyncBackground() {
@@ -158,6 +160,7 @@ void GameHost::SyncNetwork() {
 void GameHost::Tick(double dt) {
     realNow_ += dt;
     ++ticks_;
+    if (store_) store_->Poll();  // a save that failed is tried again, now and then
     adsdk::Network().Tick(realNow_);
     SyncBackground();
     if (inBackground()) {
