@@ -47,8 +47,10 @@ std::vector<SDL_GameController*>& Pads() {
 
 std::filesystem::path FindDataFile(const std::string& name) {
     std::vector<std::filesystem::path> candidates;
-    // The source tree's data/ (next to content/), then an installed copy.
-    candidates.push_back(std::filesystem::path(TG_SOURCE_CONTENT_DIR).parent_path() / "data" / name);
+    // The source tree's data/ (next to content/) in development builds, then an installed copy.
+#ifdef TG_SOURCE_CONTENT_DIR
+    candidates.push_back(std::filesystem::path(TG_SOURCE_CONTENT_DIR).parent_path() / "data" / "icons" / "hicolor" / "256x256" / "apps" / name);
+#endif
     if (char* base = SDL_GetBasePath()) {
         std::filesystem::path exe(base);
         SDL_free(base);
