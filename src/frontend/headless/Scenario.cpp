@@ -1189,6 +1189,25 @@ int RunScript(GameHost& host, std::string_view name, std::string_view text, cons
     return in.Run(text);
 }
 
+std::optional<std::string> ScanScript(std::string_view text) {
+    size_t no = 0;
+    for (size_t at = 0; at <= text.size(); ++no) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        const std::string_view line = text.substr(at, end - at);
+        at = end + 1;
+        try {
+            for (const Tok& t : Tokenize(line)) {
+                (void)ParseValue(t);
+                (void)Tuple(t.text);
+            }
+        } catch (const CommandError& e) {
+            return fmt::format("{}: {}", no + 1, e.what());
+        }
+        if (end == text.size()) break;
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> ReadScenarioFile(const std::string& file, std::string* why) {
     return ReadRegularFile(file, file_limits::kScript, why);
 }
