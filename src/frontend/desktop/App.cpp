@@ -16,6 +16,7 @@
 #include "platform/engine/AndroidIntent.h"
 #include "platform/engine/Device.h"
 #include "platform/engine/FileRead.h"
+#include "platform/engine/InputTap.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Render.h"
 #include "platform/engine/UI.h"
@@ -269,6 +270,7 @@ void App::ToggleFullscreen() {
 // =============================================================================================
 
 void App::SetFocus(bool focused) {
+    if (input::Listener* l = input::Active()) l->Focused(focused);
     host_->world().SetApplicationFocus(focused);
     if (!focused) {
         // Keys released while away never arrive: drop what is held.
@@ -450,6 +452,8 @@ void App::Frame(std::optional<double> dt) {
     ApplyInput();
     // A long stall (a dragged window, a breakpoint) must not become one huge step.
     double step = dt ? *dt : std::clamp(wall, 0.0, 0.1);
+    // Whole microseconds: a recording keeps such a step in three bytes instead of eight.
+    if (!dt) step = std::round(step * 1e6) / 1e6;
     host_->Tick(step);
     if (soundOpen_) sound_.Update(host_->world(), taxiSpeed_, haveTaxi_, Time::timeScale() > 0, host_->inBackground());
     if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) {

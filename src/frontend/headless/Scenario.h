@@ -50,6 +50,8 @@ struct RunOptions {
     // Writes the picture for `screenshot FILE`; returns why it could not (the line then fails
     // with exit 2). Unset (headless): the command is accepted and does nothing.
     std::function<std::optional<std::string>(const std::string& file)> screenshot;
+    // Records the run as a player's (RunScenarioText only).
+    std::optional<std::filesystem::path> record;
 };
 
 enum : int { kExitOk = 0, kExitFailed = 1, kExitError = 2 };
