@@ -268,9 +268,11 @@ GameObject* BuildModeSelection(World& w, const Menu& m) {
 
 GameObject* BuildDayNight(World& w, const Menu& m) {
     GameObject* p = FullPanel(w, m.canvas, "DayNight", "DAY OR NIGHT");
-    ui::MakeButton(w, p, "DayButton", "DAY", "centre", {-220, 20, 0}, {360, 200, 0}, m.mc, "select_day_night");
-    ui::MakeButton(w, p, "NightButton", "NIGHT", "centre", {220, 20, 0}, {360, 200, 0}, m.mc, "select_day_night", Arg::None(),
-                   {0.3f, 0.35f, 0.75f, 1});
+    Button* day = ui::MakeButton(w, p, "DayButton", "DAY", "centre", {-220, 20, 0}, {360, 200, 0}, m.mc, "select_day_night");
+    Button* night = ui::MakeButton(w, p, "NightButton", "NIGHT", "centre", {220, 20, 0}, {360, 200, 0}, m.mc, "select_day_night",
+                                   Arg::None(), {0.3f, 0.35f, 0.75f, 1});
+    Bind(day, m.mc, "choose_sky", Arg::Int(1));
+    Bind(night, m.mc, "choose_sky", Arg::Int(2));
     Button* ok = ui::MakeButton(w, p, "ConfirmButton", "NEXT", "bottom-centre", {0, 80, 0}, {260, 80, 0}, nullptr, "", Arg::None(), kGreen);
     Bind(ok, m.tracker, "Panels_Name", Arg::String("daymodeselectbtn"));
     Bind(ok, m.mc, "Select_DayButton");

@@ -142,6 +142,7 @@ bool App::InitWindow(std::string* error) {
         return false;
     }
     SDL_GL_MakeCurrent(window_, gl_);
+    if (const char* driver = SDL_GetCurrentVideoDriver()) finishFrames_ = std::string_view(driver) == "offscreen";
     if (SDL_GL_SetSwapInterval(options_.vsync ? 1 : 0) != 0 && options_.vsync) log::Info("vsync unavailable: {}", SDL_GetError());
     SetIcon(window_);
     UpdateSizes();
@@ -242,7 +243,7 @@ bool App::Start(std::string* error) {
         ApplyInput();
         if (soundOpen_) sound_.Update(host_->world(), taxiSpeed_, haveTaxi_, Time::timeScale() > 0, host_->inBackground());
         DrawFrame();
-        SDL_GL_SwapWindow(window_);
+        Present();
         inTick_ = false;
     });
     lastCounter_ = SDL_GetPerformanceCounter();
@@ -461,7 +462,7 @@ void App::Frame(std::optional<double> dt) {
         return;
     }
     DrawFrame();
-    SDL_GL_SwapWindow(window_);
+    Present();
     const double ms = static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 / freq;
     frameMs_ = frameMs_ <= 0 ? ms : frameMs_ * 0.9 + ms * 0.1;
     if (options_.fpsCap > 0) {
@@ -473,7 +474,14 @@ void App::Frame(std::optional<double> dt) {
 
 void App::Redraw() {
     DrawFrame();
+    Present();
+}
+
+void App::Present() {
     SDL_GL_SwapWindow(window_);
+    // Without a window the swap does not make the software rasteriser finish: frames would queue
+    // up unbounded (memory grows by hundreds of MB) and timings would count work never done.
+    if (finishFrames_) glFinish();
 }
 
 bool App::Screenshot(const std::filesystem::path& file, std::string* error) {
@@ -483,7 +491,7 @@ bool App::Screenshot(const std::filesystem::path& file, std::string* error) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
     glReadPixels(0, 0, fbW_, fbH_, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-    SDL_GL_SwapWindow(window_);
+    Present();
     return WritePng(file, fbW_, fbH_, px, /*bottomUp=*/true, error);
 }
 
