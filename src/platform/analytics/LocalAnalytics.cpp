@@ -172,6 +172,21 @@ std::optional<std::vector<Event>> ReadEventsFile(const std::filesystem::path& fi
 // 3. Events
 // ============================================================================================
 
+// Complete before the constructor: it may destroy the queue of them.
+struct LocalAnalytics::Step {
+    enum class Kind { Dependencies, Defaults, Fetch, Activate, Post };
+    Kind kind = Kind::Post;
+    std::function<void(DependencyStatus)> onDependencies;
+    std::function<void(const TaskResult&)> then;
+    std::function<void(const TaskResult&, bool)> thenActivate;
+    std::function<void()> work;
+    DependencyStatus dependencies = DependencyStatus::Available;
+    std::vector<std::pair<std::string, RemoteValue>> defaults;
+    FetchOutcome outcome = FetchOutcome::Ok;
+    std::chrono::seconds cacheExpiration{0};
+    std::uint64_t frame = 0;  // the frame it was started in
+};
+
 LocalAnalytics::LocalAnalytics(Options options) : options_(std::move(options)) {
     if (!options_.dataDir.empty()) {
         std::error_code ec;
@@ -306,19 +321,6 @@ std::filesystem::path LocalAnalytics::EventsFile() const { return writer_ ? writ
 // 4. Asynchronous steps and Pump
 // ============================================================================================
 
-struct LocalAnalytics::Step {
-    enum class Kind { Dependencies, Defaults, Fetch, Activate, Post };
-    Kind kind = Kind::Post;
-    std::function<void(DependencyStatus)> onDependencies;
-    std::function<void(const TaskResult&)> then;
-    std::function<void(const TaskResult&, bool)> thenActivate;
-    std::function<void()> work;
-    DependencyStatus dependencies = DependencyStatus::Available;
-    std::vector<std::pair<std::string, RemoteValue>> defaults;
-    FetchOutcome outcome = FetchOutcome::Ok;
-    std::chrono::seconds cacheExpiration{0};
-    std::uint64_t frame = 0;  // the frame it was started in
-};
 
 namespace {
 template <typename F, typename... A>
