@@ -148,6 +148,12 @@ std::optional<Event> EventFromJsonLine(std::string_view text, std::string* error
 }
 
 std::optional<std::vector<Event>> ReadEventsFile(const std::filesystem::path& file, std::string* error) {
+    // Only a regular file: opening a FIFO would wait for a writer, a device may never end.
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec) && !std::filesystem::is_regular_file(file, ec)) {
+        if (error) *error = fmt::format("{}: not a regular file", file.string());
+        return std::nullopt;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         if (error) *error = fmt::format("{}: cannot be read", file.string());
