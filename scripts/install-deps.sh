@@ -8,6 +8,7 @@ PACKAGES=(
   g++ cmake ninja-build pkgconf make
   libsdl2-dev libimgui-dev libbullet-dev libsqlite3-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev libspdlog-dev libcli11-dev libstb-dev libglm-dev
+  libbackward-cpp-dev libdw-dev
   libgl1-mesa-dri libegl-mesa0 xvfb xauth
 )
 for group in "$@"; do

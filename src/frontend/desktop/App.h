@@ -19,12 +19,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 struct ImFont;
+struct ImDrawList;
 
 namespace tg::sim {
 class GameHost;
@@ -75,6 +77,20 @@ class App {
     void SetDrawOnTicks(bool on) { drawOnTicks_ = on; }
     bool quitRequested() const { return quit_; }
 
+    // What a mode on top of the game (a replay, a ghost) adds to each frame. `event` sees every
+    // window event first and swallows it by returning true; `scene` may change the 3D view before
+    // it is drawn; `overlay` draws over everything in window points.
+    struct Hooks {
+        std::function<bool(const SDL_Event&)> event;
+        std::function<void(SceneSnapshot&)> scene;
+        std::function<void(ImDrawList*, ImFont*, float w, float h, float scale)> overlay;
+    };
+    void SetHooks(Hooks hooks) { hooks_ = std::move(hooks); }
+    // A sentence for the player shown at the top for `seconds` of the run's clock.
+    void ShowNotice(std::string text, double seconds);
+    // Window events only (the caller ticks the game itself).
+    void PumpEvents() { PollEvents(); }
+
     // Drawable size in pixels, for the benchmark.
     int drawableWidth() const { return fbW_; }
     int drawableHeight() const { return fbH_; }
@@ -101,6 +117,7 @@ class App {
     void UpdateSizes();
 
     AppOptions options_;
+    Hooks hooks_;
     SDL_Window* window_ = nullptr;
     SDL_GLContext gl_ = nullptr;
     bool sdlVideo_ = false;
@@ -137,6 +154,8 @@ class App {
     std::optional<Rect> minimapRect_;
     std::string shareNotice_;  // what the last share did, shown for a few seconds
     double shareNoticeUntil_ = 0;  // run clock, s
+    std::string notice_;
+    double noticeUntil_ = 0;  // run clock, s
 };
 
 }  // namespace tg::desktop
