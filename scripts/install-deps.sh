@@ -9,7 +9,7 @@ PACKAGES=(
   libsdl2-dev libimgui-dev libbullet-dev libsqlite3-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev libspdlog-dev libcli11-dev libstb-dev libglm-dev
   libbackward-cpp-dev libdw-dev
-  libgl1-mesa-dri libegl-mesa0 xvfb xauth
+  libgl1-mesa-dri libegl-mesa0 xvfb xauth fonts-dejavu-core fonts-fork-awesome
 )
 for group in "$@"; do
   case "$group" in

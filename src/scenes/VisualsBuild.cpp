@@ -183,18 +183,19 @@ CarWiper_Animation* FitTaxi(World& w, GameObject& taxi) {
     return anim;
 }
 
-// Indicator switch with its lamp and the wiper switch, on the right under the offers (the touch
-// pedals and steering take the bottom corners).
+// Indicator switch with its lamp and the wiper switch, in the lower row of the driving controls.
 void DrivingControls(World& w, GameObject* hud, const std::vector<CarWiper_Animation*>& wipers) {
-    Button* ind = ui::MakeButton(w, hud, "IndicatorButton", "<", "middle-right", {-200, -60, 0}, {100, 56, 0}, nullptr, "");
+    Button* ind = ui::Dress(ui::MakeButton(w, hud, "IndicatorButton", "SIGNAL", "middle-right", {-254, -27, 0}, {92, 50, 0}, nullptr, ""),
+                            ui::kSecondary, "indicator");
     auto* blink = ind->gameObject()->AddComponent<Indicator_Blinking>();
-    GameObject* lamp = ui::Panel(w, hud, "LeftIndicator", "middle-right", {-280, -60, 0}, {30, 30, 0}, {1.0f, 0.65f, 0.05f, 1});
+    GameObject* lamp = ui::Panel(w, hud, "LeftIndicator", "middle-right", {-320, -27, 0}, {24, 24, 0}, {1.0f, 0.65f, 0.05f, 1});
     lamp->GetComponent<Image>()->sprite = "round";
     blink->leftIndicator = lamp->GetComponent<Image>();
     lamp->SetActive(false);
     ind->onClick.push_back({blink, "ToggleLeftIndicator", Arg::None(), false});
 
-    Button* wiper = ui::MakeButton(w, hud, "WiperButton", "WIPER", "middle-right", {-80, -60, 0}, {120, 56, 0}, nullptr, "");
+    Button* wiper = ui::Dress(ui::MakeButton(w, hud, "WiperButton", "WIPER", "middle-right", {-156, -27, 0}, {92, 50, 0}, nullptr, ""),
+                              ui::kSecondary, "wiper");
     // Every taxi's wipers follow the switch; only the one being driven is seen.
     for (CarWiper_Animation* a : wipers) wiper->onClick.push_back({a, "_PlayAnimation", Arg::None(), false});
 }
@@ -263,7 +264,7 @@ void BuildMenuVisuals(World& w) {
 
 void BuildGamePlayVisuals(World& w) {
     RegisterControllers();
-    FrameRateLabel(w, "bottom-right", {-62, 12, 0});
+    FrameRateLabel(w, "bottom-left", {310, 12, 0});
     std::vector<CarWiper_Animation*> wipers;
     if (GameObject* players = Need(w, "/Players", "player taxis")) {
         for (const auto& taxi : players->children())

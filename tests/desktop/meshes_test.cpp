@@ -28,6 +28,11 @@ TEST(Meshes, NamesPickTheirKindAndUnknownOnesACube) {
         {"car_-1", MeshKind::Cube},
         {"car_", MeshKind::Cube},
         {"car_3x", MeshKind::Cube},
+        {"building_3", static_cast<MeshKind>(static_cast<int>(MeshKind::Building0) + 3)},
+        {"building_4", MeshKind::Cube},
+        {"crown_2", static_cast<MeshKind>(static_cast<int>(MeshKind::Crown0) + 2)},
+        {"road_red", MeshKind::RoadRed},
+        {"park", MeshKind::Park},
     };
     for (const auto& c : cases) EXPECT_EQ(MeshKindFromName(c.name), c.kind) << c.name;
 }

@@ -170,6 +170,19 @@ void App::InitFonts() {
         io.Fonts->Clear();
         smallFont_ = uiFont_ = io.Fonts->AddFontDefault();
     }
+    // The screens' icons, merged into the UI font (Debian's fonts-fork-awesome).
+    for (const char* f : {"/usr/share/fonts/truetype/fork-awesome/forkawesome-webfont.ttf",
+                          "/usr/share/fonts-fork-awesome/fonts/forkawesome-webfont.ttf"}) {
+        std::error_code ec;
+        if (!std::filesystem::exists(f, ec)) continue;
+        ImFontConfig cfg;
+        cfg.MergeMode = true;
+        cfg.PixelSnapH = true;
+        cfg.GlyphMinAdvanceX = 48.0f * px;
+        const bool loaded = io.Fonts->AddFontFromFileTTF(f, 48.0f * px, &cfg, IconGlyphRange()) != nullptr;
+        SetIconFontLoaded(loaded);
+        if (loaded) break;
+    }
     io.FontDefault = smallFont_;
     io.FontGlobalScale = 1.0f / px;
 }

@@ -130,6 +130,11 @@ MeshData Plane() {
     return b.m;
 }
 
+bool InFamily(MeshKind kind, MeshKind first, int count) {
+    const int k = static_cast<int>(kind) - static_cast<int>(first);
+    return k >= 0 && k < count;
+}
+
 }  // namespace
 
 MeshKind MeshKindFromName(std::string_view name) {
@@ -139,12 +144,25 @@ MeshKind MeshKindFromName(std::string_view name) {
     if (name == "plane" || name == "quad") return MeshKind::Plane;
     if (name == "wheel") return MeshKind::Wheel;
     if (name == "taxisign") return MeshKind::TaxiSign;
-    if (name.starts_with("car_")) {
+    if (name == "road_green") return MeshKind::RoadGreen;
+    if (name == "road_red") return MeshKind::RoadRed;
+    if (name == "lanedashes") return MeshKind::LaneDashes;
+    if (name == "block") return MeshKind::Block;
+    if (name == "park") return MeshKind::Park;
+    if (name == "railing") return MeshKind::Railing;
+    // Numbered families: "car_3", "building_1", "crown_2".
+    const struct {
+        std::string_view prefix;
+        MeshKind first;
+        int count;
+    } families[] = {{"car_", MeshKind::Car0, kCarModels}, {"building_", MeshKind::Building0, kBuildingModels}, {"crown_", MeshKind::Crown0, kCrownModels}};
+    for (const auto& f : families) {
+        if (!name.starts_with(f.prefix)) continue;
         int n = -1;
-        const auto tail = name.substr(4);
+        const auto tail = name.substr(f.prefix.size());
         auto [end, ec] = std::from_chars(tail.data(), tail.data() + tail.size(), n);
-        if (ec == std::errc() && end == tail.data() + tail.size() && n >= 0 && n < kCarModels)
-            return static_cast<MeshKind>(static_cast<int>(MeshKind::Car0) + n);
+        if (ec == std::errc() && end == tail.data() + tail.size() && n >= 0 && n < f.count)
+            return static_cast<MeshKind>(static_cast<int>(f.first) + n);
     }
     return MeshKind::Cube;
 }
@@ -158,17 +176,32 @@ MeshData BuildMesh(MeshKind kind) {
         case MeshKind::Plane: return Plane();
         case MeshKind::Wheel: return models::Wheel();
         case MeshKind::TaxiSign: return models::TaxiSign();
+        case MeshKind::RoadGreen: return models::RoadModel(true);
+        case MeshKind::RoadRed: return models::RoadModel(false);
+        case MeshKind::LaneDashes: return models::LaneDashesModel();
+        case MeshKind::Block: return models::BlockModel();
+        case MeshKind::Park: return models::ParkModel();
+        case MeshKind::Railing: return models::RailingModel();
         case MeshKind::Count: break;
         default: break;
     }
-    const int k = static_cast<int>(kind) - static_cast<int>(MeshKind::Car0);
-    if (k >= 0 && k < kCarModels) return models::Car(k);
+    const int k = static_cast<int>(kind);
+    if (InFamily(kind, MeshKind::Car0, kCarModels)) return models::Car(k - static_cast<int>(MeshKind::Car0));
+    if (InFamily(kind, MeshKind::Building0, kBuildingModels)) return models::BuildingModel(k - static_cast<int>(MeshKind::Building0));
+    if (InFamily(kind, MeshKind::Crown0, kCrownModels)) return models::CrownModel(k - static_cast<int>(MeshKind::Crown0));
     return Cube();
 }
 
 bool DrawnOnMinimap(MeshKind kind) {
-    const int k = static_cast<int>(kind) - static_cast<int>(MeshKind::Car0);
-    return kind == MeshKind::Cube || kind == MeshKind::Plane || (k >= 0 && k < kCarModels);
+    switch (kind) {
+        case MeshKind::Cube:
+        case MeshKind::Plane:
+        case MeshKind::RoadGreen:
+        case MeshKind::RoadRed:
+        case MeshKind::Block:
+        case MeshKind::Park: return true;
+        default: return InFamily(kind, MeshKind::Car0, kCarModels) || InFamily(kind, MeshKind::Building0, kBuildingModels);
+    }
 }
 
 }  // namespace tg::desktop

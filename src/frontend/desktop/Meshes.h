@@ -9,6 +9,11 @@
 //   car_N     car N's whole body in the box of its lower body: the greenhouse and the roof rise
 //             above y = 0.5 up to kCarRoof (the lower body is 0.56 of the car's height)
 //   taxisign  the roof sign
+//   building_N  walls with a window grid (material), shop fronts, roof edge and roof furniture
+//   road_green, road_red  a road between two junction centres along Z, with its markings, street
+//             lamps and traffic lights (showing green or red) standing beside it
+//   lanedashes  a dashed centre line; block  a sidewalk slab with kerbs; park  a lawn with paths,
+//             benches and a fountain; crown_N  a tree crown; railing  a bridge railing along Z
 // Triangles wind counter-clockwise seen from outside (in the right-handed sense of the numbers).
 #pragma once
 #include <array>
@@ -27,10 +32,20 @@ enum class MeshKind : uint8_t {
     Wheel,
     Car0,  // ... Car0 + kCarModels - 1
     TaxiSign = Car0 + 10,
+    Building0,  // ... Building0 + kBuildingModels - 1
+    RoadGreen = Building0 + 4,
+    RoadRed,
+    LaneDashes,
+    Block,
+    Park,
+    Crown0,  // ... Crown0 + kCrownModels - 1
+    Railing = Crown0 + 3,
     Count
 };
 inline constexpr int kMeshKinds = static_cast<int>(MeshKind::Count);
 inline constexpr int kCarModels = 10;
+inline constexpr int kBuildingModels = 4;
+inline constexpr int kCrownModels = 3;
 
 // The roof of a car model, in the unit coordinates of its lower body.
 inline constexpr float kCarRoof = -0.5f + 1.0f / 0.56f;
@@ -66,6 +81,11 @@ struct MeshData {
 };
 
 MeshData BuildMesh(MeshKind kind);
+
+// Street lamps stand along every road: at unit z = +-kRoadLampZ, kRoadLampSide metres beyond the
+// road's edge on the +x side for +z and the -x side for -z, their light kRoadLampHeight metres up
+// and kRoadLampReach metres back over the road.
+inline constexpr float kRoadLampZ = 0.25f, kRoadLampSide = 1.0f, kRoadLampHeight = 6.0f, kRoadLampReach = 1.6f;
 
 // Whether the minimap draws the kind (what reads from above at that size).
 bool DrawnOnMinimap(MeshKind kind);

@@ -19,6 +19,15 @@ struct UiPointer {
 void DrawUi(const UiFrame& frame, ImDrawList* list, ImFont* font, const UiPointer& pointer,
             const GameObject* mapHost = nullptr);
 
+// The icon set's glyphs come from an icon font merged into the UI font; without it the icons that
+// are not drawn as shapes are left out (captions still show).
+void SetIconFontLoaded(bool loaded);
+// The codepoints the icon font must provide (a zero-terminated ImGui glyph range).
+const unsigned short* IconGlyphRange();
+// Whether the icon set knows `glyph` (so a button showing only that icon is not blank).
+bool KnownIcon(std::string_view glyph);
+void DrawIcon(ImDrawList* list, ImFont* font, std::string_view glyph, float cx, float cy, float size, unsigned colour);
+
 enum class TextAlign { Left, Centre, Right };
 TextAlign ParseAlign(std::string_view alignment);
 

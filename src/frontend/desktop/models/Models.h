@@ -11,4 +11,12 @@ MeshData Wheel();
 // The taxi's roof sign with its lettering.
 MeshData TaxiSign();
 
+MeshData BuildingModel(int model);
+MeshData RoadModel(bool green);
+MeshData LaneDashesModel();
+MeshData BlockModel();
+MeshData ParkModel();
+MeshData CrownModel(int variant);
+MeshData RailingModel();
+
 }  // namespace tg::desktop::models
