@@ -332,8 +332,8 @@ VehicleHandling HandlingOf(const content::Car& car) {
 GameObject* Figure(World& w, const std::string& name, GameObject* parent, const Vec3& localPos, float height, const Color& shirt) {
     GameObject* f = Obj(w, name, parent, false);
     f->transform().localPosition = localPos;
-    Part(w, "Body", f, "capsule", Vec3(0, height / 2, 0), Vec3(0.5f, height, 0.5f), shirt);
-    Part(w, "Head", f, "sphere", Vec3(0, height + 0.12f, 0), Vec3(0.28f, 0.28f, 0.28f), Rgb(0.85f, 0.68f, 0.55f));
+    Part(w, "Body", f, "person", Vec3(0, height / 2, 0), Vec3(0.5f, height, 0.5f), shirt);
+    Part(w, "Head", f, "head", Vec3(0, height + 0.12f, 0), Vec3(0.28f, 0.28f, 0.28f), Rgb(0.85f, 0.68f, 0.55f));
     return f;
 }
 
@@ -386,12 +386,13 @@ GameObject* BuildTaxi(World& w, GameObject* parent, const content::Car& car, int
     Figure(w, "Leaving_Training", other, kerb, 1.7f, ShirtOf(4));
 
     // The animator comes first on the door: the door's `enabled` is the animator's, as the level switches it.
+    // It stands at its hinge (the door's front edge), so that turning it swings the door open.
     GameObject* door = Obj(w, "DoorLeft", taxi);
-    door->transform().localPosition = Vec3(-w2 / 2 - 0.03f, clearance + h * 0.4f, -l * 0.05f);
+    door->transform().localPosition = Vec3(-w2 / 2 - 0.03f, clearance + h * 0.4f, -l * 0.05f + l * 0.14f);
     auto* anim = door->AddComponent<Animator>();
     anim->controller = "TaxiDoorClose";
     anim->SetEnabled(false);
-    Mesh(door, "cube", Vec3(0.06f, h * 0.6f, l * 0.28f), paint);
+    Mesh(door, "door", Vec3(0.06f, h * 0.6f, l * 0.28f), paint);
 
     // Close-up while a passenger gets in: beside the car, looking at the left door.
     GameObject* close = Obj(w, "LastCamera", taxi, false);
@@ -442,8 +443,8 @@ GameObject* Zone(World& w, const std::string& name, GameObject* parent, const co
 
 GameObject* WaitingPassenger(World& w, GameObject* parent, const content::Pose& p, int shirt) {
     GameObject* o = At(w, "Passenger", parent, p.pos, p.yaw);
-    Part(w, "Body", o, "capsule", Vec3(0, 0.85f, 0), Vec3(0.5f, 1.7f, 0.5f), ShirtOf(shirt));
-    Part(w, "Head", o, "sphere", Vec3(0, 1.82f, 0), Vec3(0.28f, 0.28f, 0.28f), Rgb(0.85f, 0.68f, 0.55f));
+    Part(w, "Body", o, "person_wave", Vec3(0, 0.85f, 0), Vec3(0.5f, 1.7f, 0.5f), ShirtOf(shirt));
+    Part(w, "Head", o, "head", Vec3(0, 1.82f, 0), Vec3(0.28f, 0.28f, 0.28f), Rgb(0.85f, 0.68f, 0.55f));
     Part(w, "Waving", o, "sphere", Vec3(0.4f, 1.9f, 0), Vec3(0.14f, 0.14f, 0.14f), Rgb(1, 0.9f, 0.3f), true);
     return o;
 }

@@ -3,6 +3,7 @@
 #include "frontend/desktop/models/Models.h"
 
 #include <cmath>
+#include <algorithm>
 #include <charconv>
 #include <numbers>
 
@@ -150,6 +151,17 @@ MeshKind MeshKindFromName(std::string_view name) {
     if (name == "block") return MeshKind::Block;
     if (name == "park") return MeshKind::Park;
     if (name == "railing") return MeshKind::Railing;
+    if (name == "walker") return MeshKind::Walk0;
+    if (name == "person") return MeshKind::Person;
+    if (name == "person_wave") return MeshKind::PersonWave;
+    if (name == "person_down") return MeshKind::PersonDown;
+    if (name == "head") return MeshKind::Head;
+    if (name == "door") return MeshKind::Door;
+    if (name == "turntable") return MeshKind::Turntable;
+    if (name == "showroom_floor") return MeshKind::ShowroomFloor;
+    if (name == "showroom_wall") return MeshKind::ShowroomWall;
+    if (name == "coin") return MeshKind::Coin;
+    if (name == "stagelamp") return MeshKind::StageLamp;
     // Numbered families: "car_3", "building_1", "crown_2".
     const struct {
         std::string_view prefix;
@@ -182,6 +194,16 @@ MeshData BuildMesh(MeshKind kind) {
         case MeshKind::Block: return models::BlockModel();
         case MeshKind::Park: return models::ParkModel();
         case MeshKind::Railing: return models::RailingModel();
+        case MeshKind::Person: return models::PersonModel(models::kPersonStand);
+        case MeshKind::PersonWave: return models::PersonModel(models::kPersonWave);
+        case MeshKind::PersonDown: return models::PersonModel(models::kPersonDown);
+        case MeshKind::Head: return models::HeadModel();
+        case MeshKind::Door: return models::DoorModel();
+        case MeshKind::Turntable: return models::TurntableModel();
+        case MeshKind::ShowroomFloor: return models::ShowroomFloorModel();
+        case MeshKind::ShowroomWall: return models::ShowroomWallModel();
+        case MeshKind::Coin: return models::CoinModel();
+        case MeshKind::StageLamp: return models::StageLampModel();
         case MeshKind::Count: break;
         default: break;
     }
@@ -189,7 +211,19 @@ MeshData BuildMesh(MeshKind kind) {
     if (InFamily(kind, MeshKind::Car0, kCarModels)) return models::Car(k - static_cast<int>(MeshKind::Car0));
     if (InFamily(kind, MeshKind::Building0, kBuildingModels)) return models::BuildingModel(k - static_cast<int>(MeshKind::Building0));
     if (InFamily(kind, MeshKind::Crown0, kCrownModels)) return models::CrownModel(k - static_cast<int>(MeshKind::Crown0));
+    if (InFamily(kind, MeshKind::Walk0, kWalkFrames)) return models::PersonModel(k - static_cast<int>(MeshKind::Walk0));
     return Cube();
+}
+
+MeshKind PosedKind(MeshKind kind, const float position[3], const float rotation[4]) {
+    if (kind != MeshKind::Walk0) return kind;
+    const float x = rotation[0], y = rotation[1], z = rotation[2], w = rotation[3];
+    const float fx = 2 * (x * z + w * y), fz = 1 - 2 * (x * x + y * y);
+    const float along = (position[0] * fx + position[2] * fz) / kWalkStride;
+    if (!std::isfinite(along)) return kind;
+    const float phase = along - std::floor(along);
+    const int frame = std::clamp(static_cast<int>(phase * kWalkFrames), 0, kWalkFrames - 1);
+    return static_cast<MeshKind>(static_cast<int>(MeshKind::Walk0) + frame);
 }
 
 bool DrawnOnMinimap(MeshKind kind) {

@@ -19,4 +19,16 @@ MeshData ParkModel();
 MeshData CrownModel(int variant);
 MeshData RailingModel();
 
+// Figure poses: the walk cycle's frames 0 .. kWalkFrames - 1, then these.
+inline constexpr int kWalkFrames = 8, kPersonStand = 8, kPersonWave = 9, kPersonDown = 10;
+MeshData PersonModel(int frame);
+MeshData HeadModel();
+MeshData DoorModel();
+
+MeshData TurntableModel();
+MeshData ShowroomFloorModel();
+MeshData ShowroomWallModel();
+MeshData CoinModel();
+MeshData StageLampModel();
+
 }  // namespace tg::desktop::models
