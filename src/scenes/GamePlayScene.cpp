@@ -795,7 +795,7 @@ void BuildGamePlay(World& w) {
     // Cash panel: the level's coins counted up.
     // The game keeps it shown under the win screen: it draws beneath every other screen, as large
     // as the win panels so they cover it wherever they are placed.
-    GameObject* cash = ui::TitledPanel(w, canvas, "cashPanel", "LEVEL REWARD", Vec3(760, 460, 0));
+    GameObject* cash = ui::TitledPanel(w, canvas, "cashPanel", "LEVEL REWARD", kEndPanel);
     auto* cashLayer = cash->AddComponent<Canvas>();
     cashLayer->sortingOrder = -1;
     cashLayer->overrideSorting = true;

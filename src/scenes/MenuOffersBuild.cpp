@@ -54,7 +54,7 @@ GameObject* OfferPanel(World& w, GameObject* canvas, const std::string& name, co
 // A drawn pointer over a wheel. The pointer's letter stays its text, unseen: the mark is drawn.
 void PointerMark(World& w, Text* pointer) {
     pointer->color.a = 0;
-    ui::Icon(ui::Panel(w, pointer->gameObject(), "PointerMark", "centre", {0, -4, 0}, {48, 44, 0}), "pointer", kPointer);
+    ui::Icon(ui::Panel(w, pointer->gameObject(), "PointerMark", "centre", {0, -4, 0}, {48, 44, 0}, kPointer), "pointer");
 }
 
 GameObject* Circle(World& w, GameObject* parent, const std::string& name, Vec3 at, float diameter, Color color) {
