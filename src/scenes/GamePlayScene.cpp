@@ -719,7 +719,7 @@ void BuildGamePlay(World& w) {
     GameObject* win2x = ui::TitledPanel(w, winScreen, "WinPanel_2XReward", "DOUBLE YOUR REWARD", kEndPanel);
     auto* win2xTimer = win2x->AddComponent<DoubleReward_TimerOnWin>();
     win2xTimer->TimerText = ui::Label(w, win2x, "TimerText", "3", "centre", Vec3(0, 24, 0), Vec3(120, 76, 0), 60);
-    ui::Dress(ui::MakeButton(w, win2x, "Video", "WATCH VIDEO x2", "bottom-centre", Vec3(-130, 50, 0), Vec3(240, 64, 0), gc, "double_reward_video"), ui::kVideo, "video");
+    ui::Dress(ui::MakeButton(w, win2x, "Video", "VIDEO x2", "bottom-centre", Vec3(-130, 50, 0), Vec3(240, 64, 0), gc, "double_reward_video"), ui::kVideo, "video");
     ui::Dress(ui::MakeButton(w, win2x, "NoThanks", "NO THANKS", "bottom-centre", Vec3(130, 50, 0), Vec3(240, 64, 0), monetize, "NoThanks_OnDoubleRewarded"), ui::kSecondary);
     ui::Label(w, win2x, "TimerCaption", "THE DOUBLING VIDEO STARTS IN", "centre", Vec3(0, 80, 0), Vec3(560, 28, 0), 20)->color = ui::kMuted;
     GameObject* winSlider = ui::TitledPanel(w, winScreen, "WinPanel_RewardSlider", "SPIN THE MULTIPLIER", kEndPanel);
