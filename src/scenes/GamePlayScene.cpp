@@ -124,9 +124,10 @@ BoxCollider* Box(GameObject* o, const Vec3& size, const Vec3& center = Vec3(0), 
 }
 
 // A solid, drawn, axis-aligned box (static unless a Rigidbody sits above it).
-GameObject* SolidBox(World& w, const std::string& name, GameObject* parent, const content::ColoredBox& cb, bool solid = true) {
+GameObject* SolidBox(World& w, const std::string& name, GameObject* parent, const content::ColoredBox& cb, bool solid = true,
+                     const char* mesh = "cube") {
     GameObject* o = At(w, name, parent, cb.box.center);
-    Mesh(o, "cube", cb.box.size, Rgb(cb.color));
+    Mesh(o, mesh, cb.box.size, Rgb(cb.color));
     if (solid) Box(o, cb.box.size);
     return o;
 }
@@ -174,8 +175,10 @@ void BuildCity(World& w, const Content& c) {
         const float y = e.bridge ? 0.02f : 0.01f;
         GameObject* r = At(w, e.name.empty() ? "Road_" + std::to_string(i) : e.name, roads,
                            Vec3((a.x + b.x) / 2, y, (a.y + b.y) / 2), yaw);
-        Mesh(r, "cube", Vec3(e.width, 0.02f, len), kRoad);
-        if (len > e.width) Part(w, "CentreLine", r, "cube", Vec3(0, 0.012f, 0), Vec3(0.18f, 0.01f, len - e.width), kMarking);
+        // The road's model carries its markings, lamps and traffic lights; the lights along the
+        // grid's two directions show opposite aspects.
+        Mesh(r, std::abs(d.x) >= std::abs(d.y) ? "road_green" : "road_red", Vec3(e.width, 0.02f, len), kRoad);
+        if (len > e.width) Part(w, "CentreLine", r, "lanedashes", Vec3(0, 0.012f, 0), Vec3(0.18f, 0.01f, len - e.width), kMarking);
     }
     for (const content::RoadNode& n : city.nodes) {
         float width = 0;
@@ -188,7 +191,7 @@ void BuildCity(World& w, const Content& c) {
     }
 
     GameObject* blocks = Obj(w, "Blocks", root);
-    for (size_t i = 0; i < city.blocks.size(); ++i) SolidBox(w, "Block_" + std::to_string(i), blocks, city.blocks[i].box);
+    for (size_t i = 0; i < city.blocks.size(); ++i) SolidBox(w, "Block_" + std::to_string(i), blocks, city.blocks[i].box, true, "block");
 
     // Water draws; its triggers belong to the levels (section 6) and it has no solid body.
     GameObject* water = Obj(w, "Water", root);
@@ -201,7 +204,7 @@ void BuildCity(World& w, const Content& c) {
     for (size_t i = 0; i < city.bridges.size(); ++i) {
         const content::Bridge& br = city.bridges[i];
         GameObject* b = SolidBox(w, "Bridge_" + std::to_string(i), bridges, br.deck);
-        for (size_t r = 0; r < br.rails.size(); ++r) SolidBox(w, "Rail_" + std::to_string(r), b, br.rails[r]);
+        for (size_t r = 0; r < br.rails.size(); ++r) SolidBox(w, "Rail_" + std::to_string(r), b, br.rails[r], true, "railing");
     }
 
     GameObject* walls = Obj(w, "Walls", root);
@@ -215,15 +218,20 @@ GameObject* BuildEnvironmentProps(World& w, GameObject* parent) {
     if (!c) return root;
     GameObject* buildings = Obj(w, "Buildings", root);
     for (size_t i = 0; i < c->city.buildings.size(); ++i)
-        SolidBox(w, "Building_" + std::to_string(i), buildings, c->city.buildings[i]);
+        SolidBox(w, "Building_" + std::to_string(i), buildings, c->city.buildings[i], true, BuildingModel(i).c_str());
     GameObject* parks = Obj(w, "Parks", root);
     for (size_t i = 0; i < c->city.parks.size(); ++i) {
         const content::Park& p = c->city.parks[i];
-        GameObject* park = SolidBox(w, "Park_" + std::to_string(i), parks, p.lawn, false);
+        GameObject* park = SolidBox(w, "Park_" + std::to_string(i), parks, p.lawn, false, "park");
         for (size_t t = 0; t < p.trees.size(); ++t) {
             GameObject* tree = At(w, "Tree_" + std::to_string(t), park, p.trees[t]);
             Part(w, "Trunk", tree, "cylinder", Vec3(0, 1.5f, 0), Vec3(0.45f, 3.0f, 0.45f), Rgb(0.42f, 0.3f, 0.18f));
-            Part(w, "Crown", tree, "sphere", Vec3(0, 4.0f, 0), Vec3(3.6f, 3.2f, 3.6f), Rgb(0.22f, 0.5f, 0.22f));
+            // Three kinds of crown in a few greens, so no two neighbours look alike.
+            const size_t kind = (t + i) % 3;
+            static const Color greens[] = {Rgb(0.22f, 0.5f, 0.22f), Rgb(0.3f, 0.56f, 0.2f), Rgb(0.16f, 0.42f, 0.26f), Rgb(0.36f, 0.52f, 0.18f)};
+            const Color& green = greens[(t * 7 + i) % std::size(greens)];
+            if (kind == 1) Part(w, "Crown", tree, "crown_1", Vec3(0, 4.3f, 0), Vec3(3.0f, 4.6f, 3.0f), green);
+            else Part(w, "Crown", tree, kind == 0 ? "crown_0" : "crown_2", Vec3(0, 4.0f, 0), Vec3(3.6f, 3.2f, 3.6f), green);
             Box(tree, Vec3(0.5f, 3.0f, 0.5f), Vec3(0, 1.5f, 0));
         }
     }
@@ -267,8 +275,8 @@ VehicleHandling HandlingOf(const content::Car& car) {
 GameObject* Figure(World& w, const std::string& name, GameObject* parent, const Vec3& localPos, float height, const Color& shirt) {
     GameObject* f = Obj(w, name, parent, false);
     f->transform().localPosition = localPos;
-    Part(w, "Body", f, "capsule", Vec3(0, height / 2, 0), Vec3(0.5f, height, 0.5f), shirt);
-    Part(w, "Head", f, "sphere", Vec3(0, height + 0.12f, 0), Vec3(0.28f, 0.28f, 0.28f), Rgb(0.85f, 0.68f, 0.55f));
+    Part(w, "Body", f, "person", Vec3(0, height / 2, 0), Vec3(0.5f, height, 0.5f), shirt);
+    Part(w, "Head", f, "head", Vec3(0, height + 0.12f, 0), Vec3(0.28f, 0.28f, 0.28f), Rgb(0.85f, 0.68f, 0.55f));
     return f;
 }
 
@@ -321,12 +329,13 @@ GameObject* BuildTaxi(World& w, GameObject* parent, const content::Car& car, int
     Figure(w, "Leaving_Training", other, kerb, 1.7f, ShirtOf(4));
 
     // The animator comes first on the door: the door's `enabled` is the animator's, as the level switches it.
+    // It stands at its hinge (the door's front edge), so that turning it swings the door open.
     GameObject* door = Obj(w, "DoorLeft", taxi);
-    door->transform().localPosition = Vec3(-w2 / 2 - 0.03f, clearance + h * 0.4f, -l * 0.05f);
+    door->transform().localPosition = Vec3(-w2 / 2 - 0.03f, clearance + h * 0.4f, -l * 0.05f + l * 0.14f);
     auto* anim = door->AddComponent<Animator>();
     anim->controller = "TaxiDoorClose";
     anim->SetEnabled(false);
-    Mesh(door, "cube", Vec3(0.06f, h * 0.6f, l * 0.28f), paint);
+    Mesh(door, "door", Vec3(0.06f, h * 0.6f, l * 0.28f), paint);
 
     // Close-up while a passenger gets in: beside the car, looking at the left door.
     GameObject* close = Obj(w, "LastCamera", taxi, false);
@@ -377,8 +386,8 @@ GameObject* Zone(World& w, const std::string& name, GameObject* parent, const co
 
 GameObject* WaitingPassenger(World& w, GameObject* parent, const content::Pose& p, int shirt) {
     GameObject* o = At(w, "Passenger", parent, p.pos, p.yaw);
-    Part(w, "Body", o, "capsule", Vec3(0, 0.85f, 0), Vec3(0.5f, 1.7f, 0.5f), ShirtOf(shirt));
-    Part(w, "Head", o, "sphere", Vec3(0, 1.82f, 0), Vec3(0.28f, 0.28f, 0.28f), Rgb(0.85f, 0.68f, 0.55f));
+    Part(w, "Body", o, "person_wave", Vec3(0, 0.85f, 0), Vec3(0.5f, 1.7f, 0.5f), ShirtOf(shirt));
+    Part(w, "Head", o, "head", Vec3(0, 1.82f, 0), Vec3(0.28f, 0.28f, 0.28f), Rgb(0.85f, 0.68f, 0.55f));
     Part(w, "Waving", o, "sphere", Vec3(0.4f, 1.9f, 0), Vec3(0.14f, 0.14f, 0.14f), Rgb(1, 0.9f, 0.3f), true);
     return o;
 }

@@ -88,18 +88,19 @@ void ShareButton(World& w, GameObject* mainPage) {
 }
 
 void ShowroomDecor(World& w, GameObject* root) {
-    // A coin sign spinning in front of the back wall.
+    // A coin sign spinning in front of the back wall, high over the car where the panels leave
+    // the view open.
     GameObject* coin = w.CreateObject("CoinSign", root);
-    coin->transform().SetPosition(Vec3(5.5f, 4.6f, 9.5f));
+    coin->transform().SetPosition(Vec3(-1.5f, 4.4f, 9.2f));
     coin->transform().SetRotation(FromEulerDeg(Vec3(-90, 0, 0)));  // its own z axis points up
     coin->AddComponent<RotateObj>()->speed = 90;
-    Part(w, "Coin", coin, "cylinder", Vec3(0), Vec3(0.9f, 0.1f, 0.9f), {1.0f, 0.8f, 0.15f, 1}, true);
+    Part(w, "Coin", coin, "coin", Vec3(0), Vec3(1.5f, 0.16f, 1.5f), {1.0f, 0.8f, 0.15f, 1}, true);
 
     // Stage lamps along the back wall: they light up one by one, every third of them.
     GameObject* lamps = w.CreateObject("StageLamps", root);
-    lamps->transform().SetPosition(Vec3(0, 0.25f, 9.6f));
+    lamps->transform().SetPosition(Vec3(0, 0.3f, 9.3f));
     for (int i = 0; i < 7; ++i)
-        Part(w, "Lamp_" + std::to_string(i), lamps, "sphere", Vec3(-6.0f + 2.0f * static_cast<float>(i), 0, 0), Vec3(0.35f, 0.35f, 0.35f),
+        Part(w, "Lamp_" + std::to_string(i), lamps, "stagelamp", Vec3(-6.0f + 2.0f * static_cast<float>(i), 0, 0), Vec3(0.6f, 0.6f, 0.6f),
              {1.0f, 0.9f, 0.6f, 1}, true);
     lamps->AddComponent<ActivateObjectsInSequence>();
 

@@ -2,6 +2,7 @@
 #include "frontend/desktop/DesktopMain.h"
 
 #include "frontend/desktop/App.h"
+#include "frontend/desktop/GhostView.h"
 #include "frontend/desktop/LevelStart.h"
 #include "frontend/desktop/Replays.h"
 #include "frontend/desktop/ScriptRun.h"
@@ -65,7 +66,7 @@ int Main(int argc, char** argv) {
                  "Keys: arrows or WASD drive, Space handbrake, Shift nitro, H horn, Esc pause,\n"
                  "F11 fullscreen, F3 debug overlay. Gamepads work too."};
     cli.set_version_flag("--version", std::string("taxigame ") + TG_VERSION);
-    std::string level, script, dataDir, sky = "auto", controlsFile, size, recordFile, replayFile;
+    std::string level, script, dataDir, sky = "auto", controlsFile, size, recordFile, replayFile, ghostSetting;
     int car = 0, fpsCap = 0;
     uint64_t seed = 0;
     bool fullscreen = false, noVsync = false, noFocusPause = false, touch = false, autoAccel = false, mute = false,
@@ -88,6 +89,8 @@ int Main(int argc, char** argv) {
     cli.add_option("--seed", seed, "Random seed (default: a new one each run; 1 for scripts)");
     cli.add_flag("--trace", trace, "Scripts: print each command with its frame");
     cli.add_option("--record", recordFile, "Record this run to FILE (by default every run is recorded in $XDG_STATE_HOME/taxigame/replays/, the last ten kept; a script only with this)");
+    cli.add_option("--ghosts", ghostSetting, "Time-trial ghosts on or off (kept with the saved game; on by default)")
+        ->check(CLI::IsMember({"on", "off"}));
     cli.add_option("--replay", replayFile, "Watch a recorded run: Space pause, [ ] speed x0.25 to x8, . one frame, C free camera");
     try {
         cli.parse(argc, argv);
@@ -193,6 +196,24 @@ int Main(int argc, char** argv) {
             if (world.time().frameCount >= t.frame) replay::crash::CrashNow(t.how);
         });
     sim::StartScene(world, choice ? "GamePlay" : "Splash", choice.has_value());
+
+    // Time-trial ghosts: drawn only, never in the world.
+    std::unique_ptr<replay::GhostStore> ghosts;
+    if (o.dataDir) {
+        ghosts = replay::GhostStore::Open(*o.dataDir, &why);
+        if (!ghosts) log::Warn("no time-trial ghosts: {}", why);
+    }
+    if (ghosts && !ghostSetting.empty()) ghosts->SetShown(ghostSetting == "on");
+    sim::GhostTracker ghost(ghosts.get());
+    App::Hooks hooks;
+    hooks.scene = [&ghost, &world](SceneSnapshot& s) {
+        ghost.Update(world);
+        if (ghost.ghost()) AddGhost(world, *ghost.ghost(), s);
+    };
+    hooks.overlay = [&ghost](ImDrawList* dl, ImFont* font, float w, float h, float scale) {
+        if (ghost.running() && ghost.gap()) DrawGap(dl, font, w, h, scale, *ghost.gap());
+    };
+    app.SetHooks(std::move(hooks));
     int code;
     if (scripted) {
         sim::RunOptions ro;
@@ -201,6 +222,7 @@ int Main(int argc, char** argv) {
     } else {
         code = app.Run();
     }
+    app.SetHooks({});
     replay::crash::SetRecorder(nullptr);
     recorder.Close();
     return code;
