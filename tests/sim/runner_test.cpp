@@ -202,12 +202,35 @@ TEST(Runner, Time) {
     });
 }
 
+// Values a script could slip in that would otherwise hang the run or store nonsense: each is
+// refused with its line, while the edges that make sense still run.
+TEST(Runner, OutOfRangeValuesAreRefused) {
+    RunTable({
+        {"a frame far below the floor", "dt 1e-300", 2, "t.scn:1: error: dt:"},
+        {"the floor itself", "dt 0.0001\nscene Fixture\nframes 2\nexpect field Probe.frames == 3", 0, ""},
+        {"a negative seed", "seed -1", 2, "t.scn:1: error: seed: the seed must not be negative"},
+        {"negative memory", "memory -5", 2, "t.scn:1: error: memory: megabytes must not be negative"},
+        {"negative touches", "touches -3", 2, "t.scn:1: error: touches: the count must not be negative"},
+        {"a float past the float range", "prefs setf K 1e39", 2, "t.scn:1: error: prefs setf: 1e39 does not fit"},
+        {"a float past the float range, negative", "prefs setf K -1e39", 2, "does not fit in a 32-bit float"},
+        {"the largest float", "prefs setf K 3.4e38\nexpect prefs K > 3e38", 0, ""},
+        {"an ad that would outlast the run", "ads duration 1e9", 2, "t.scn:1: error: full-screen duration must be a number of seconds from 0 to 3600"},
+        {"a load that would outlast the run", "ads latency 1e9", 2, "from 0 to 3600"},
+        {"an hour-long ad still ends", "ads duration 3600\nscene Fixture\nadvance 4\ncall Mediation_AdsManager.show_intersetial_ad\n"
+                                       "expect ad interstitial visible\nscene Fixture\nexpect ad interstitial hidden", 0, ""},
+    });
+}
+
 TEST(Runner, SetUp) {
     RunTable({
         {"device facts", "network none\nmemory 3000\ntouches 2\nscene Fixture\nexpect field Probe.network == 0\n"
                          "expect field Probe.memory == 3000\nexpect field Probe.touches == 2", 0, ""},
         {"pointer motion lasts one frame", "scene Fixture\npointer move 4 0\nframes 1\nexpect field Probe.mouseX == 4\nframes 1\n"
                                            "expect field Probe.mouseX == 0", 0, ""},
+        {"pointer placed", "scene Fixture\npointer at 0 1\npointer down 0.25 0.75\npointer up 1 0\npointer down\npointer up", 0, ""},
+        {"pointer off the screen", "pointer at 1.5 0.5", 2, "t.scn:1: error: pointer at: X and Y are screen fractions from 0 to 1"},
+        {"pointer down with one coordinate", "pointer down 0.5", 2, "usage: pointer down|up [X Y]"},
+        {"pointer at takes two", "pointer at 0.5", 2, "usage: pointer at X Y"},
         {"defaults", "scene Fixture\nexpect field Probe.network == 2\nexpect field Probe.memory == 4096", 0, ""},
         {"prefs of each type", "prefs set A 3\nprefs setf B 0.5\nprefs sets C \"x y\"\nexpect prefs A == 3\nexpect prefs B == 0.50001\n"
                                "expect prefs C == \"x y\"\nexpect prefs D == 0\nexpect prefs D == \"\"\nexpect prefs A == \"3\"", 1,
