@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -95,21 +96,26 @@ TextAlign ParseAlign(std::string_view a) {
     return TextAlign::Centre;
 }
 
-void DrawTextBlock(ImDrawList* dl, ImFont* font, float size, const Rect& r, std::string_view text, unsigned colour,
-                   TextAlign align, bool shadow) {
-    if (text.empty() || r.w <= 1 || size <= 1) return;
+namespace {
+
+struct TextLine {
+    const char* b;
+    const char* e;
+    float w;
+};
+struct TextBlock {
+    std::vector<TextLine> lines;
+    float size = 0, lineH = 0, top = 0;
+};
+
+// Where the lines of a text block go: word-wrapped to the box, shrunk (down to about 9 px) while it
+// spills far out of it.
+TextBlock LayOutText(ImFont* font, float size, const Rect& r, std::string_view text) {
+    TextBlock out;
     const char* begin = text.data();
     const char* end = begin + text.size();
-    struct Line {
-        const char* b;
-        const char* e;
-        float w;
-    };
-    std::vector<Line> lines;
-    float lineH = 0;
-    // Shrinks a text that would spill far out of its box (long instructions on a small window).
     for (int attempt = 0; attempt < 8; ++attempt) {
-        lines.clear();
+        out.lines.clear();
         const float wrap = std::max(r.w, size);
         const float k = size / font->FontSize;
         const char* s = begin;
@@ -120,24 +126,58 @@ void DrawTextBlock(ImDrawList* dl, ImFont* font, float size, const Rect& r, std:
                 const char* brk = font->CalcWordWrapPositionA(k, seg, nl, wrap);
                 if (brk == seg) brk = seg + 1;
                 float w = font->CalcTextSizeA(size, FLT_MAX, 0.0f, seg, brk).x;
-                lines.push_back({seg, brk, w});
+                out.lines.push_back({seg, brk, w});
                 seg = brk;
                 while (seg < nl && (*seg == ' ')) ++seg;
             }
-            if (nl == s) lines.push_back({s, s, 0});
+            if (nl == s) out.lines.push_back({s, s, 0});
             s = nl < end ? nl + 1 : end;
         }
-        lineH = size * 1.15f;
-        if (lines.size() * lineH <= r.h * 1.25f || size <= 9) break;
+        out.lineH = size * 1.15f;
+        if (out.lines.size() * out.lineH <= r.h * 1.25f || size <= 9) break;
         size *= 0.85f;
     }
-    float y = r.y + (r.h - static_cast<float>(lines.size()) * lineH) * 0.5f + (lineH - size) * 0.5f;
+    out.size = size;
+    out.top = r.y + (r.h - static_cast<float>(out.lines.size()) * out.lineH) * 0.5f + (out.lineH - size) * 0.5f;
+    return out;
+}
+
+float LineX(const TextLine& l, const Rect& r, TextAlign align) {
+    return align == TextAlign::Left ? r.x : align == TextAlign::Right ? r.x + r.w - l.w : r.cx() - l.w * 0.5f;
+}
+
+}  // namespace
+
+bool DrawsButtonLabel(const UiItem& it) { return it.kind == UiItem::Kind::Button && it.button && !it.hasTextChild && !it.button->label.empty(); }
+
+float ButtonLabelSize(const UiItem& it, float scale) { return std::min(26.0f * scale, it.rect.h * 0.5f); }
+
+std::optional<Rect> MeasureTextBlock(ImFont* font, float size, const Rect& r, std::string_view text, TextAlign align) {
+    if (text.empty() || r.w <= 1 || size <= 1) return std::nullopt;
+    TextBlock tb = LayOutText(font, size, r, text);
+    float x0 = FLT_MAX, x1 = -FLT_MAX;
+    for (const TextLine& l : tb.lines) {
+        if (l.b == l.e) continue;
+        float x = LineX(l, r, align);
+        x0 = std::min(x0, x), x1 = std::max(x1, x + l.w);
+    }
+    if (x0 > x1) return std::nullopt;  // only blank lines
+    float y0 = tb.top, y1 = tb.top + (static_cast<float>(tb.lines.size()) - 1) * tb.lineH + tb.size;
+    return Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+void DrawTextBlock(ImDrawList* dl, ImFont* font, float size, const Rect& r, std::string_view text, unsigned colour,
+                   TextAlign align, bool shadow) {
+    if (text.empty() || r.w <= 1 || size <= 1) return;
+    TextBlock tb = LayOutText(font, size, r, text);
+    size = tb.size;
+    float y = tb.top;
     const ImU32 shadowCol = IM_COL32(0, 0, 0, ((colour >> IM_COL32_A_SHIFT) & 0xFF) / 2);
     const float lum = static_cast<float>((colour >> IM_COL32_R_SHIFT) & 0xFF) + static_cast<float>((colour >> IM_COL32_G_SHIFT) & 0xFF) +
                       static_cast<float>((colour >> IM_COL32_B_SHIFT) & 0xFF);
     shadow = shadow && lum > 3 * 150;
-    for (const Line& l : lines) {
-        float x = align == TextAlign::Left ? r.x : align == TextAlign::Right ? r.x + r.w - l.w : r.cx() - l.w * 0.5f;
+    for (const TextLine& l : tb.lines) {
+        float x = LineX(l, r, align);
         if (l.b != l.e) {
             if (shadow) {
                 float d = std::max(1.0f, size / 22.0f);
@@ -145,7 +185,7 @@ void DrawTextBlock(ImDrawList* dl, ImFont* font, float size, const Rect& r, std:
             }
             dl->AddText(font, size, ImVec2(x, y), colour, l.b, l.e);
         }
-        y += lineH;
+        y += tb.lineH;
     }
 }
 
@@ -174,11 +214,11 @@ void DrawUi(const UiFrame& f, ImDrawList* dl, ImFont* font, const UiPointer& p, 
                 const Image* face = it.object->GetComponent<Image>();
                 float tint = TintFor(it.button, Usable(it), p);
                 if (!face) DrawButtonFace(dl, it, f.scale, tint, it.alpha);
-                if (!it.hasTextChild && !it.button->label.empty()) {
+                if (DrawsButtonLabel(it)) {
                     // Dark caption on a light face, white on a dark one.
                     const bool light = face && Luminance(face->color) > 0.6f;
                     Color c = light ? Color{0.08f, 0.08f, 0.1f, 1} : Color{1, 1, 1, 1};
-                    DrawTextBlock(dl, font, std::min(26.0f * f.scale, it.rect.h * 0.5f), it.rect, it.button->label,
+                    DrawTextBlock(dl, font, ButtonLabelSize(it, f.scale), it.rect, it.button->label,
                                   Rgba(c, it.alpha * (Usable(it) ? 1.0f : 0.6f)), TextAlign::Centre, !light);
                 }
                 if (it.button == p.hovered && Usable(it)) {

@@ -3,6 +3,7 @@
 #pragma once
 #include "frontend/desktop/UiLayout.h"
 
+#include <optional>
 #include <string_view>
 
 struct ImDrawList;
@@ -26,5 +27,10 @@ TextAlign ParseAlign(std::string_view alignment);
 // it fits. A soft shadow keeps light text readable over the 3D view.
 void DrawTextBlock(ImDrawList* list, ImFont* font, float size, const Rect& rect, std::string_view text,
                    unsigned colour, TextAlign align, bool shadow = true);
+// A button item whose own label DrawUi writes on it, and at what size.
+bool DrawsButtonLabel(const UiItem& item);
+float ButtonLabelSize(const UiItem& item, float scale);
+// Where DrawTextBlock puts the ink of that text (the lines' extent), or nullopt when it draws none.
+std::optional<Rect> MeasureTextBlock(ImFont* font, float size, const Rect& rect, std::string_view text, TextAlign align);
 
 }  // namespace tg::desktop
