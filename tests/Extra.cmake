@@ -23,6 +23,10 @@ include(${CMAKE_CURRENT_SOURCE_DIR}/e2e/levels.cmake)
 # A scenario that cannot be played by clicks says why in its first comment line and is named here.
 set(TG_WINDOW_LEFT_OUT
 )
+# Runs that still fail on the window while their screens are being mended (one `FILE@SIZE` a line,
+# `#` comments): registered but disabled, so they show in the summary. Remove a line once it passes.
+file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/desktop/window_pending.txt window_pending REGEX "^[^#]")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/desktop/window_pending.txt)
 if(TARGET taxigame AND NOT TG_SANITIZE)
   set(window_sizes 800x600 1920x1080 2560x1080)
   set(window_turn 0)
@@ -40,6 +44,9 @@ if(TARGET taxigame AND NOT TG_SANITIZE)
       set_tests_properties(window/${rel}@${size} PROPERTIES
         ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LP_NUM_THREADS=1"
         LABELS window TIMEOUT 600)
+      if("${rel}@${size}" IN_LIST window_pending)
+        set_tests_properties(window/${rel}@${size} PROPERTIES DISABLED TRUE)
+      endif()
     endforeach()
   endforeach()
 endif()

@@ -80,7 +80,7 @@ TEST(LayoutCheck, WhatLiesOnAControlsCentreDecidesWhetherItIsCovered) {
         {"alone", {}, nullptr},
         {"its own picture", {Picture("/C/OK/Face", kButton, 0)}, nullptr},
         {"a caption that lets the pointer through", {Label("/C/Hud/Coins", {550, 310, 100, 40}, {560, 315, 80, 30})}, nullptr},
-        {"a panel over it", {Picture("/C/Reward", {0, 0, 1280, 720})}, "/C/Reward"},
+        {"a panel over it", {Picture("/C/Reward", {300, 200, 700, 400})}, "/C/Reward"},
         {"a panel beside the centre", {Picture("/C/Side", {0, 0, 590, 720})}, nullptr},
         {"another button", {Control("/C/Next", {580, 320, 40, 40})}, "/C/Next"},
         {"an ad", {Ad({560, 0, 300, 400})}, "the ad mrec"},
@@ -107,16 +107,22 @@ TEST(LayoutCheck, WhatLiesOnAControlsCentreDecidesWhetherItIsCovered) {
     }
 }
 
-TEST(LayoutCheck, DisabledControlsAndFullScreenAdsAreNotCoverFaults) {
+TEST(LayoutCheck, DisabledControlsModalScreensAndFullScreenAdsAreNotCoverFaults) {
     // A panel over a button that cannot be used now is not in a player's way.
     LayoutScene s = Screen({Control("/C/OK", kButton), Picture("/C/Reward", {0, 0, 1280, 720})});
     s.items[0].usable = false;
     EXPECT_TRUE(Keys(s).empty());
+    // A screen that fills the window (loading, a dimmed backdrop) puts what is below out of play;
+    // a press there still does not reach the button.
+    LayoutScene modal = Screen({Control("/C/OK", kButton), Picture("/C/Loading", {0, 0, 1280, 720}), Picture("/C/Loading/Bar", {240, 320, 800, 24})});
+    EXPECT_TRUE(Keys(modal).empty());
+    std::string why;
+    EXPECT_FALSE(Reaches(modal, 0, kButton.cx(), kButton.cy(), &why));
+    EXPECT_NE(why.find("/C/Loading/Bar"), std::string::npos) << why;
     // A full-screen ad covers everything by design; a click then goes nowhere in the game.
     LayoutScene ad = Screen({Control("/C/OK", kButton)});
     ad.fullscreenAd = true;
     EXPECT_TRUE(Keys(ad).empty());
-    std::string why;
     EXPECT_FALSE(Reaches(ad, 0, kButton.cx(), kButton.cy(), &why));
     EXPECT_NE(why.find("full-screen ad"), std::string::npos);
     // Nothing under the pointer, and outside the window.
@@ -182,7 +188,7 @@ TEST(LayoutCheck, TextsStayInTheirBoxAndTheWindowAndApart) {
 
 TEST(LayoutCheck, EachDistinctFindingIsReportedOncePerRun) {
     LayoutReport report;
-    LayoutScene s = Screen({Control("/C/Buy", kButton, false), Picture("/C/Panel", {0, 0, 1280, 720})});
+    LayoutScene s = Screen({Control("/C/Buy", kButton, false), Picture("/C/Panel", {400, 250, 600, 300})});
     EXPECT_EQ(report.Add(CheckLayout(s)).size(), 2u);
     s.items[0].rect.x += 3;  // the next frame: it moved a little
     EXPECT_TRUE(report.Add(CheckLayout(s)).empty());
