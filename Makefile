@@ -2,7 +2,7 @@
 PRESET ?= debug
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: play test deps configure build asan bench clean
+.PHONY: play test deps configure build asan bench package package-check clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -26,6 +26,18 @@ asan:
 bench:
 	@$(MAKE) build PRESET=release
 	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
+
+# The Debian package, build/package/taxigame_<version>_<arch>.deb.
+package:
+	@bash scripts/install-deps.sh package
+	@cmake --preset package >/dev/null
+	@cmake --build --preset package -j $(JOBS)
+	@cd build/package && cpack -G DEB >/dev/null
+	@ls -1 build/package/*.deb
+
+# Builds the package and checks it as a distribution would, then plays a level from the unpacked files.
+package-check: package
+	@bash scripts/check-package.sh build/package
 
 clean:
 	@rm -rf build

@@ -1,11 +1,7 @@
-# The desktop game's integration with the build: the launcher entry and icon, and the render
-# benchmark's link to the front end. Included once (tests/Extra.cmake includes it too).
+# The desktop game's integration with the build: the render benchmark's link to the front end (the
+# launcher entry and icons are installed with the package, cmake/Package.cmake). Included once
+# (tests/Extra.cmake includes it too).
 include_guard(GLOBAL)
-
-if(TG_BUILD_DESKTOP)
-  install(FILES ${PROJECT_SOURCE_DIR}/data/taxigame.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-  install(FILES ${PROJECT_SOURCE_DIR}/data/taxigame.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
-endif()
 
 # bench/ is added after this file may be read, so the link waits for the end of the top directory.
 function(tg_desktop_link_render_bench)

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, only those that are missing.
+#   scripts/install-deps.sh            the build and the tests
+#   scripts/install-deps.sh package    also what building and checking the Debian package needs
 set -euo pipefail
 
 PACKAGES=(
@@ -8,6 +10,12 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libspdlog-dev libcli11-dev libstb-dev libglm-dev
   libgl1-mesa-dri libegl-mesa0 xvfb xauth
 )
+for group in "$@"; do
+  case "$group" in
+    package) PACKAGES+=(dpkg-dev file help2man lintian desktop-file-utils appstream) ;;
+    *) echo "install-deps: unknown group '$group'" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1199,12 +1199,14 @@ std::filesystem::path ContentDir() {
     namespace fs = std::filesystem;
     if (const char* env = std::getenv("TAXIGAME_CONTENT_DIR"); env != nullptr && *env != '\0') return fs::path(env);
     std::error_code ec;
+    // An installed program reads the copy beside it, wherever the package was unpacked.
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    fs::path installed = ec ? fs::path(TG_INSTALLED_CONTENT_REL) : (exe.parent_path() / TG_INSTALLED_CONTENT_REL).lexically_normal();
+    if (fs::is_directory(installed, ec)) return installed;
 #ifdef TG_SOURCE_CONTENT_DIR
     if (fs::path src(TG_SOURCE_CONTENT_DIR); fs::is_directory(src, ec)) return src;
 #endif
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return fs::path("share") / "taxigame" / "content";
-    return (exe.parent_path() / ".." / "share" / "taxigame" / "content").lexically_normal();
+    return installed;
 }
 
 }  // namespace tg::content

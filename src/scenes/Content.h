@@ -235,8 +235,9 @@ Result<std::vector<Car>> ParseCars(std::string_view json);
 // Reads and checks city.json, levels.json and cars.json from dir.
 Result<Content> LoadContent(const std::filesystem::path& dir);
 
-// Where content/ is: $TAXIGAME_CONTENT_DIR when set, else the source tree's content/ when it
-// exists (TG_SOURCE_CONTENT_DIR, set by CMake), else <exe dir>/../share/taxigame/content.
+// Where content/ is: $TAXIGAME_CONTENT_DIR when set, else the installed copy relative to the
+// program (<bindir>/../share/taxigame/content, TG_INSTALLED_CONTENT_REL) when it exists, else the
+// source tree's content/ in development builds (TG_SOURCE_CONTENT_DIR; packages leave it out).
 std::filesystem::path ContentDir();
 
 // ---- Road queries -------------------------------------------------------------------------

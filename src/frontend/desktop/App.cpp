@@ -16,6 +16,7 @@
 #include "platform/adsdk/Sdk.h"
 #include "platform/engine/AndroidIntent.h"
 #include "platform/engine/Device.h"
+#include "platform/engine/InputTap.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Render.h"
 #include "platform/engine/UI.h"
@@ -48,8 +49,10 @@ std::vector<SDL_GameController*>& Pads() {
 
 std::filesystem::path FindDataFile(const std::string& name) {
     std::vector<std::filesystem::path> candidates;
-    // The source tree's data/ (next to content/), then an installed copy.
-    candidates.push_back(std::filesystem::path(TG_SOURCE_CONTENT_DIR).parent_path() / "data" / name);
+    // The source tree's data/ (next to content/) in development builds, then an installed copy.
+#ifdef TG_SOURCE_CONTENT_DIR
+    candidates.push_back(std::filesystem::path(TG_SOURCE_CONTENT_DIR).parent_path() / "data" / "icons" / "hicolor" / "256x256" / "apps" / name);
+#endif
     if (char* base = SDL_GetBasePath()) {
         std::filesystem::path exe(base);
         SDL_free(base);
@@ -280,6 +283,7 @@ void App::ToggleFullscreen() {
 // =============================================================================================
 
 void App::SetFocus(bool focused) {
+    if (input::Listener* l = input::Active()) l->Focused(focused);
     host_->world().SetApplicationFocus(focused);
     if (!focused) {
         // Keys released while away never arrive: drop what is held.
@@ -482,6 +486,8 @@ void App::Frame(std::optional<double> dt) {
     ApplyInput();
     // A long stall (a dragged window, a breakpoint) must not become one huge step.
     double step = dt ? *dt : std::clamp(wall, 0.0, 0.1);
+    // Whole microseconds: a recording keeps such a step in three bytes instead of eight.
+    if (!dt) step = std::round(step * 1e6) / 1e6;
     host_->Tick(step);
     if (soundOpen_) sound_.Update(host_->world(), taxiSpeed_, haveTaxi_, Time::timeScale() > 0, host_->inBackground());
     if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) {

@@ -1,6 +1,7 @@
 #include "frontend/desktop/Input.h"
 
-#include "frontend/headless/Taxi.h"
+#include "frontend/headless/Replay.h"
+#include "platform/engine/InputTap.h"
 #include "platform/engine/UI.h"
 #include "platform/engine/World.h"
 #include "platform/physics/VehicleController.h"
@@ -188,17 +189,10 @@ DriveInput Controls::Current(bool autoAccelerate) const {
     return d;
 }
 
-VehicleController* DrivenCar(World& world) {
-    VehicleController* vc = nullptr;
-    if (GameObject* taxi = sim::FindTaxi(world)) {
-        vc = taxi->GetComponent<VehicleController>();
-        if (!vc) vc = taxi->GetComponentInParent<VehicleController>();
-    }
-    if (!vc) vc = world.FindObjectOfType<VehicleController>();
-    return vc && vc->isActiveAndEnabled() ? vc : nullptr;
-}
+VehicleController* DrivenCar(World& world) { return sim::PlayerCar(world); }
 
 void ApplyDrive(VehicleController& vc, const DriveInput& in) {
+    if (input::Listener* l = input::Active()) l->Drove({in.throttle, in.brake, in.steer, in.handbrake, in.nitro});
     vc.throttle = in.throttle;
     vc.brake = in.brake;
     vc.steer = in.steer;

@@ -8,6 +8,7 @@
 #include "platform/engine/Animator.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/Device.h"
+#include "platform/engine/InputTap.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/PhysicsModel.h"
 #include "platform/engine/Prefs.h"
@@ -138,14 +139,22 @@ void GameHost::SyncBackground() {
 }
 
 void GameHost::SetAppPaused(bool paused) {
+    if (input::Listener* l = input::Active()) l->AppPaused(paused);
     userPaused_ = paused;
     SyncBackground();
 }
 
 void GameHost::EnsureManagers(double dt) {
     const bool fresh = !All_AdsManager::Instance;
-    game::EnsureManagers(*world_);
-    if (!fresh) return;
+    if (!fresh) {
+        game::EnsureManagers(*world_);
+        return;
+    }
+    if (input::Listener* l = input::Active()) l->SceneStarted({});
+    {
+        input::Quiet quiet;
+        game::EnsureManagers(*world_);
+    }
     // Game frames, not ticks: an ad that a manager puts up meanwhile does not eat them.
     const uint64_t until = gameFrames_ + kManagerStartFrames;
     for (int guard = 0; gameFrames_ < until && !userPaused_ && guard < 100000; ++guard) Tick(dt);
@@ -156,20 +165,24 @@ void GameHost::SyncNetwork() {
 }
 
 void GameHost::Tick(double dt) {
-    realNow_ += dt;
-    ++ticks_;
-    adsdk::Network().Tick(realNow_);
-    SyncBackground();
-    if (inBackground()) {
-        if (tickObserver_) tickObserver_(false);
-        return;
+    if (input::Listener* l = input::Active()) l->Ticking(dt);
+    bool ran = false;
+    {
+        input::Quiet quiet;  // the game acts: nothing it does is the player's input
+        realNow_ += dt;
+        ++ticks_;
+        adsdk::Network().Tick(realNow_);
+        SyncBackground();
+        if (!inBackground()) {
+            world_->Frame(dt);
+            ++gameFrames_;
+            // Pointer motion is per frame: what the front end reported has now been read.
+            Device::State().axes.clear();
+            SyncBackground();
+            ran = true;
+        }
     }
-    world_->Frame(dt);
-    ++gameFrames_;
-    // Pointer motion is per frame: what the front end reported has now been read.
-    Device::State().axes.clear();
-    SyncBackground();
-    if (tickObserver_) tickObserver_(true);
+    if (tickObserver_) tickObserver_(ran);
 }
 
 }  // namespace tg::sim

@@ -10,6 +10,7 @@
 #include "frontend/headless/Host.h"
 #include "frontend/headless/Inspect.h"
 #include "frontend/headless/Refs.h"
+#include "frontend/headless/Replay.h"
 #include "frontend/headless/Taxi.h"
 #include "platform/adsdk/Sdk.h"
 #include "platform/analytics/Services.h"
@@ -492,7 +493,7 @@ class Interpreter {
             Ads(a);
         } else if (c == "boot") {
             Arity(a, 1, 1, "boot");
-            host_.world().LoadSceneNow("Splash");
+            StartScene(host_.world(), "Splash", false);
             RunOneGameFrame();
         } else if (c == "scene") {
             if (a.size() < 2) Usage("scene NAME");
@@ -504,7 +505,7 @@ class Interpreter {
             if (!info) throw CommandError(fmt::format("no scene named \"{}\"", name));
             name = info->name;
             host_.EnsureManagers(dt_);
-            host_.world().LoadSceneNow(name);
+            StartScene(host_.world(), name, false);
             RunOneGameFrame();
         } else if (c == "advance") {
             Arity(a, 2, 2, "advance S");
@@ -1167,7 +1168,18 @@ int RunScenarioText(std::string_view name, std::string_view text, const RunOptio
         out << name << ": error: the game cannot start: " << why << '\n';
         return kExitError;
     }
-    return RunScript(host, name, text, options, out);
+    if (!options.record) return RunScript(host, name, text, options, out);
+    // What a player does in the script (boot, scene, press, slider, pointer, network, app, the
+    // frames) goes into the recording; what only a script can do (call, set, enter, ...) does not.
+    ApplyScenarioDefaults(host);
+    RunRecorder recorder;
+    if (!recorder.Open(*options.record, &why)) {
+        out << name << ": error: cannot record to " << options.record->string() << ": " << why << '\n';
+        return kExitError;
+    }
+    const int code = RunScript(host, name, text, options, out);
+    recorder.Close();
+    return code;
 }
 
 int RunScript(GameHost& host, std::string_view name, std::string_view text, const RunOptions& options, std::ostream& out) {

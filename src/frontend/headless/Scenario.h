@@ -63,6 +63,8 @@ struct RunOptions {
     // Problems found while the command ran (the window's layout check), each reported as an
     // expect-style failure at that line.
     std::function<std::vector<std::string>()> findings;
+    // Records the run as a player's (RunScenarioText only).
+    std::optional<std::filesystem::path> record;
 };
 
 enum : int { kExitOk = 0, kExitFailed = 1, kExitError = 2 };

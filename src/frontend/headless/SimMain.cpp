@@ -1,6 +1,7 @@
 #include "frontend/headless/SimMain.h"
 
 #include "frontend/headless/Play.h"
+#include "frontend/headless/Replay.h"
 #include "frontend/headless/Scenario.h"
 
 #include <CLI/CLI.hpp>
@@ -26,6 +27,8 @@ int Main(int argc, char** argv) {
     std::vector<std::string> files;
     CLI::App* run = app.add_subcommand("run", "Run scenario scripts; exit 0 when every expect held, 1 when one failed, 2 on an error");
     run->add_option("FILE", files, "Scenario scripts, each run in a fresh process")->required();
+    std::string record;
+    run->add_option("--record", record, "Record the run of one script as a player's (boot, scene, press, slider, pointer, network, app, time)");
     run->fallthrough();
 
     std::string mode = "career";
@@ -38,6 +41,13 @@ int Main(int argc, char** argv) {
     play->add_option("--car", car, "Car index 0-9 (default 0)");
     play->add_option("--limit", limit, "Give up after this many seconds of game play (default 900)");
     play->fallthrough();
+
+    ReplayOptions ro;
+    CLI::App* replay = app.add_subcommand("replay", "Play a recording of a run; print its events and final figures (exit 2 when it cannot be played)");
+    replay->add_option("FILE", ro.file, "A recording (taxigame keeps the last runs in $XDG_STATE_HOME/taxigame/replays/)")->required();
+    replay->add_flag("--partial", ro.partial, "Also play a recording that stops without its end mark (a crashed run)");
+    replay->add_flag("--prefs", ro.prefs, "Print the saved game as it is at the end");
+    replay->fallthrough();
 
     CLI::App* demo = app.add_subcommand("demo", "Watch the bot play the first career level, step by step");
     demo->fallthrough();
@@ -61,7 +71,19 @@ int Main(int argc, char** argv) {
         o.dt = dt;
         if (!dataDir.empty()) o.dataDir = dataDir;
         o.trace = trace;
+        if (!record.empty()) {
+            if (files.size() != 1) {
+                std::cerr << "taxigame-sim run: --record takes one script\n";
+                return kExitError;
+            }
+            o.record = record;
+        }
         return RunScenarioFiles(files, o);
+    }
+
+    if (*replay) {
+        ro.trace = trace;
+        return ReplayFile(ro, std::cout, std::cerr);
     }
 
     PlayOptions p;

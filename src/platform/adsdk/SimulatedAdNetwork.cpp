@@ -7,6 +7,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/InputTap.h"
 #include "platform/engine/Log.h"
 
 // Index
@@ -376,6 +377,7 @@ void SimulatedAdNetwork::CloseUp(bool byPlayer) {
 }
 
 void SimulatedAdNetwork::CloseFullscreen() {
+    if (input::Listener* l = input::Active(); l && up_) l->AdClosed();
     if (up_) CloseUp(/*byPlayer=*/true);
 }
 
@@ -493,6 +495,7 @@ void SimulatedAdNetwork::SetReachable(bool reachable) {
 }
 
 void SimulatedAdNetwork::ClickAd(const std::string& id) {
+    if (input::Listener* l = input::Active()) l->AdClicked(id);
     const Unit* u = FindUnit(id);
     if (!u) return;
     const bool onScreen = (up_ && up_->adUnitId == id) || (u->exists && u->shown && u->loaded);

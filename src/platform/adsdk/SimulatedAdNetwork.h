@@ -80,6 +80,10 @@ public:
     [[nodiscard]] std::optional<std::string> SetLoadLatency(double seconds);    // later loads only
     [[nodiscard]] std::optional<std::string> SetFullscreenDuration(double seconds);  // later shows
     void SetViewer(Viewer viewer);                                   // later rewarded shows
+    bool fill(Slot slot) const { return fill_[static_cast<size_t>(slot)]; }
+    double loadLatency() const { return loadLatency_; }
+    double fullscreenDuration() const { return fullscreenDuration_; }
+    Viewer viewer() const { return viewer_; }
     // Loads requested while unreachable fail; initialisation waits for the network.
     void SetReachable(bool reachable);
     // A raw event, delivered as given (duplicates and odd orders included); the network's own

@@ -1,5 +1,7 @@
 #include "platform/engine/PointerPress.h"
 
+#include "platform/engine/InputTap.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -14,6 +16,7 @@ PointerPress& Press() {
 const PointerPress& LastPress() { return Press(); }
 
 void ReportPress(std::vector<Ref<GameObject>> areas) {
+    if (input::Listener* l = input::Active()) l->PressReported(areas);
     PointerPress& p = Press();
     ++p.serial;
     p.areas = std::move(areas);

@@ -1,5 +1,6 @@
 #include "platform/engine/UI.h"
 
+#include "platform/engine/InputTap.h"
 #include "platform/engine/Log.h"
 
 #include <algorithm>
@@ -33,6 +34,8 @@ void UIBinding::Call(float value) const {
 }
 
 void Button::Press() {
+    if (input::Listener* l = input::Active()) l->Pressed(*this);
+    input::Quiet quiet;  // what the bindings press in turn is the game's doing
     ++pressCount;
     // Copy first: a binding may rebuild this button's listeners or destroy the button.
     auto bindings = onClick;
@@ -66,6 +69,8 @@ float Slider::Clamp(float v) const {
 void Slider::SetValueWithoutNotify(float v) { value_ = Clamp(v); }
 
 void Slider::SetValue(float v) {
+    if (input::Listener* l = input::Active()) l->Slid(*this, v);
+    input::Quiet quiet;
     float nv = Clamp(v);
     if (nv == value_) return;
     value_ = nv;
