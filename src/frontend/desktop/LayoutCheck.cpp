@@ -41,6 +41,18 @@ bool HiddenBetween(const LayoutScene& s, size_t below, size_t above, const Rect&
     return false;
 }
 
+// A picture drawn after `index` that fills the window: a modal screen (loading, a dimmed backdrop)
+// is over it, and what lies below is not in play until it goes.
+bool UnderModal(const LayoutScene& s, size_t index) {
+    for (size_t k = index + 1; k < s.items.size(); ++k) {
+        const Drawn& d = s.items[k];
+        if (d.kind == Drawn::Kind::Picture && d.blocks && d.rect.w >= 0.95f * s.width && d.rect.h >= 0.95f * s.height &&
+            d.control != s.items[index].control)
+            return true;
+    }
+    return false;
+}
+
 std::string Where(const LayoutScene& s) { return fmt::format("on {} at {:g}x{:g}", s.screen, s.width, s.height); }
 
 }  // namespace
@@ -86,7 +98,7 @@ std::vector<Finding> CheckLayout(const LayoutScene& s) {
             if (!Inside(d.rect, window, kSlack, kSlack)) {
                 out.push_back({fmt::format("off-screen|{}", d.path),
                                fmt::format("layout: {} lies outside the {:g}x{:g} window {}", Describe(d), s.width, s.height, Where(s))});
-            } else if (d.usable && !s.fullscreenAd) {
+            } else if (d.usable && !s.fullscreenAd && !UnderModal(s, i)) {
                 std::string why;
                 if (!Reaches(s, static_cast<int>(i), d.rect.cx(), d.rect.cy(), &why)) {
                     const int top = TopAt(s, d.rect.cx(), d.rect.cy());
