@@ -5,12 +5,17 @@
 //   bench_render                       the machine as it is
 //   taskset -c 0,1 bench_render        held to two cores
 //
-// Counters: fps_median and fps_p10 (the slowest tenth), from per-frame wall times after 10 warm-up
-// frames (llvmpipe compiles its shaders during the first ones).
+// Every timed frame is finished (glFinish) before the clock stops: without a window the swap alone
+// does not make the software rasteriser draw, and the figures would count work never done.
+//
+// Counters, from per-frame wall times after 10 warm-up frames (llvmpipe compiles its shaders during
+// the first ones): fps_mean, fps_median and fps_p10 (the slowest tenth of frames), peak_MB (the
+// process's peak resident memory so far).
 #include <benchmark/benchmark.h>
 
 #ifdef TG_HAVE_DESKTOP
 #include "frontend/desktop/App.h"
+#include "frontend/desktop/Gl.h"
 #include "frontend/desktop/LevelStart.h"
 #include "frontend/headless/Host.h"
 #include "platform/engine/Log.h"
@@ -21,7 +26,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <numeric>
+#include <string>
 #include <vector>
 
 namespace tg::desktop {
@@ -56,13 +64,24 @@ std::unique_ptr<App> StartLevel(benchmark::State& state) {
     return app;
 }
 
+double PeakResidentMB() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
 void Report(benchmark::State& state, std::vector<double>& seconds, const App& app) {
     if (seconds.empty()) return;
     std::sort(seconds.begin(), seconds.end());
+    const double mean = std::accumulate(seconds.begin(), seconds.end(), 0.0) / static_cast<double>(seconds.size());
     const double median = seconds[seconds.size() / 2];
     const double p90 = seconds[std::min(seconds.size() - 1, seconds.size() * 9 / 10)];
+    state.counters["fps_mean"] = 1.0 / mean;
     state.counters["fps_median"] = 1.0 / median;
     state.counters["fps_p10"] = 1.0 / p90;
+    state.counters["peak_MB"] = PeakResidentMB();
     state.counters["instances"] = static_cast<double>(app.lastScene().instanceCount());
     state.counters["drawn"] = static_cast<double>(app.renderStats().instancesDrawn);
     state.counters["draw_calls"] = app.renderStats().drawCalls;
@@ -76,13 +95,14 @@ void BM_CareerLevelFrame(benchmark::State& state) {
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         app->Frame(1.0 / 60.0);
+        glFinish();
         seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
     Report(state, seconds, *app);
 }
 BENCHMARK(BM_CareerLevelFrame)->Iterations(400)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Drawing alone (the game stands still).
+// Drawing alone (the game stands still): the 3D view, the minimap and the UI.
 void BM_CareerLevelDraw(benchmark::State& state) {
     auto app = StartLevel(state);
     if (!app) return;
@@ -90,6 +110,7 @@ void BM_CareerLevelDraw(benchmark::State& state) {
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         app->Redraw();
+        glFinish();
         seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
     Report(state, seconds, *app);

@@ -59,6 +59,7 @@ void MenuController::Describe(ClassBuilder<MenuController>& c) {
     c.Op("back_newmodes", &MenuController::back_newmodes);
     c.Op("back_modes", &MenuController::back_modes);
     c.Op("select_day_night", &MenuController::select_day_night);
+    c.Op("choose_sky", &MenuController::choose_sky);
     c.Op("Select_DayButton", &MenuController::Select_DayButton);
     c.Op("back_day_night", &MenuController::back_day_night);
     c.Op("levels_back_btn", &MenuController::levels_back_btn);
@@ -214,6 +215,10 @@ void MenuController::back_modes() {
 }
 
 void MenuController::select_day_night() { SetActive(_DaySelect, true); }
+
+void MenuController::choose_sky(int sky) {
+    if (sky == 1 || sky == 2) Prefs::SetInt(keys::SkyChoice, sky);
+}
 
 void MenuController::Select_DayButton() { SetActive(loading_for_ads, true); }
 

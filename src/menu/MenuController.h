@@ -66,6 +66,7 @@ class MenuController : public Component {
     void back_newmodes();
     void back_modes();
     void select_day_night();
+    void choose_sky(int sky);  // 1 day, 2 night: stored under keys::SkyChoice for the level's sky
     void Select_DayButton();
     void back_day_night();
     void levels_back_btn();

@@ -344,10 +344,12 @@ GameObject* BuildTaxi(World& w, GameObject* parent, const content::Car& car, int
 
     const float w2 = body.size.x, h = body.size.y, l = body.size.z;
     const Color paint = Rgb(car.color);
-    Part(w, "Body", taxi, "cube", Vec3(0, clearance + h * 0.28f, 0), Vec3(w2, h * 0.56f, l), paint);
+    // The car's own model draws the whole body, greenhouse and roof included; the cabin stays as
+    // the volume the wipers and the driver are fitted to, drawn by the body.
+    Part(w, "Body", taxi, CarModel(index).c_str(), Vec3(0, clearance + h * 0.28f, 0), Vec3(w2, h * 0.56f, l), paint);
     Part(w, "Cabin", taxi, "cube", Vec3(0, clearance + h * 0.78f, -l * 0.05f), Vec3(w2 * 0.92f, h * 0.44f, l * 0.5f),
-         Rgb(0.14f, 0.17f, 0.2f));
-    Part(w, "TaxiSign", taxi, "cube", Vec3(0, clearance + h + 0.1f, -l * 0.05f), Vec3(0.7f, 0.2f, 0.3f),
+         Rgb(0.14f, 0.17f, 0.2f, 0.0f));
+    Part(w, "TaxiSign", taxi, "taxisign", Vec3(0, clearance + h + 0.1f, -l * 0.05f), Vec3(0.7f, 0.2f, 0.3f),
          Rgb(1.0f, 0.95f, 0.6f), true);
     const char* wheelNames[4] = {"Wheel_FL", "Wheel_FR", "Wheel_RL", "Wheel_RR"};
     for (int i = 0; i < 4; ++i) {

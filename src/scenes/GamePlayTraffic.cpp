@@ -29,6 +29,8 @@ namespace {
 constexpr float kCarWidth = 1.9f, kCarHeight = 1.5f, kCarLength = 4.4f;
 constexpr float kSensorFrom = 4.2f, kSensorTo = 10.0f, kSensorWidth = 1.8f;
 constexpr float kWheelRadius = 0.36f;  // m
+// The drawn body's lower part (its model's unit box): 0.56 of a 1.45 m car, floor 0.2 m up.
+constexpr float kModelBody = 0.81f;
 constexpr float kFramesPerSecond = 60.0f;  // the wheels turn by a fixed angle per frame
 
 // How busy the city is: a car per 250 m of lane (at least 3 a path) and two pedestrians a
@@ -79,8 +81,12 @@ void StartPose(GameObject* o, const CatmullRomPath& curve, float at) {
 }
 
 GameObject* TrafficCar(World& w, GameObject* root, const content::Path& path, const CatmullRomPath& curve, float at, int n) {
-    static const Color paints[] = {Rgb(0.75f, 0.1f, 0.1f), Rgb(0.15f, 0.3f, 0.7f), Rgb(0.85f, 0.85f, 0.85f), Rgb(0.1f, 0.5f, 0.3f),
-                                   Rgb(0.2f, 0.2f, 0.22f), Rgb(0.9f, 0.55f, 0.1f)};
+    // A dozen mid-saturated paints, none of them taxi yellow, on the everyday models (not the
+    // chequered cab, the van or the limousine).
+    static const Color paints[] = {Rgb(0.7f, 0.16f, 0.14f), Rgb(0.2f, 0.34f, 0.66f), Rgb(0.78f, 0.79f, 0.8f), Rgb(0.18f, 0.48f, 0.32f),
+                                   Rgb(0.22f, 0.23f, 0.26f), Rgb(0.86f, 0.5f, 0.16f), Rgb(0.16f, 0.55f, 0.6f), Rgb(0.45f, 0.12f, 0.18f),
+                                   Rgb(0.14f, 0.2f, 0.38f), Rgb(0.76f, 0.7f, 0.58f), Rgb(0.42f, 0.46f, 0.22f), Rgb(0.92f, 0.92f, 0.9f)};
+    static const int models[] = {0, 1, 3, 6, 8, 5, 7};
     GameObject* car = w.CreateObject("TrafficCar_" + std::to_string(n), root);
     car->tag = "trafic";
     StartPose(car, curve, at);
@@ -92,8 +98,10 @@ GameObject* TrafficCar(World& w, GameObject* root, const content::Path& path, co
     box->center = Vec3(0, 0.2f + kCarHeight / 2, 0);
     Follow(car, path, at);
     const Color& paint = paints[static_cast<size_t>(n) % std::size(paints)];
-    Part(w, "Body", car, "cube", Vec3(0, 0.75f, 0), Vec3(kCarWidth, 0.8f, kCarLength), paint);
-    Part(w, "Cabin", car, "cube", Vec3(0, 1.45f, -0.2f), Vec3(1.7f, 0.6f, 2.3f), Rgb(0.15f, 0.18f, 0.22f));
+    // Seven models against twelve paints: the pairs repeat only every 84 cars.
+    const int model = models[static_cast<size_t>(n) % std::size(models)];
+    Part(w, "Body", car, CarModel(model).c_str(), Vec3(0, 0.2f + kModelBody / 2, 0), Vec3(kCarWidth, kModelBody, kCarLength), paint);
+    Part(w, "Cabin", car, "cube", Vec3(0, 1.45f, -0.2f), Vec3(1.7f, 0.6f, 2.3f), Color{0.15f, 0.18f, 0.22f, 0.0f});
     // Each axle turns, and its two tyres with it.
     const float spin = glm::degrees(path.speed / kWheelRadius) / kFramesPerSecond;
     for (const auto& [name, z] : {std::pair{"Axle_Front", 1.35f}, std::pair{"Axle_Rear", -1.35f}}) {

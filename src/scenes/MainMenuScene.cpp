@@ -112,13 +112,16 @@ GameObject* BuildShowroomCar(World& w, GameObject* parent, int index, const cont
     // The body is the part a pointer can grab ("Car1").
     GameObject* body = w.CreateObject("Car1", root);
     const float bodyH = b.size.y * 0.55f;
-    body->transform().localPosition = Vec3(0, b.wheelRadius + bodyH * 0.5f, 0);
-    Mesh(body, "cube", Vec3(b.size.x, bodyH, b.size.z), Rgb(car.color));
+    // The body stands as it does in a level (its floor 0.2 m up, the wheels in its arches); its
+    // model draws the greenhouse and roof too, so the cabin is only a volume.
+    const float modelH = b.size.y * 0.56f;
+    body->transform().localPosition = Vec3(0, 0.2f + modelH * 0.5f, 0);
+    Mesh(body, CarModel(index).c_str(), Vec3(b.size.x, modelH, b.size.z), Rgb(car.color));
     auto* col = body->AddComponent<BoxCollider>();
     col->size = Vec3(b.size.x, bodyH, b.size.z);
     Part(w, "Cabin", body, "cube", {0, bodyH * 0.5f + b.size.y * 0.2f, -0.1f * b.size.z}, {b.size.x * 0.9f, b.size.y * 0.4f, b.size.z * 0.5f},
-         {0.15f, 0.2f, 0.28f, 1});
-    Part(w, "TaxiSign", body, "cube", {0, bodyH * 0.5f + b.size.y * 0.45f, -0.1f * b.size.z}, {0.6f, 0.15f, 0.25f},
+         {0.15f, 0.2f, 0.28f, 0});
+    Part(w, "TaxiSign", body, "taxisign", {0, b.size.y * 0.72f + 0.075f, -0.05f * b.size.z}, {0.6f, 0.15f, 0.25f},
          {1, 0.85f, 0.1f, 1}, true);
     const float hx = b.track * 0.5f, hz = b.wheelbase * 0.5f;
     const Vec3 wheelSize(0.25f, b.wheelRadius * 2, b.wheelRadius * 2);
@@ -265,9 +268,11 @@ GameObject* BuildModeSelection(World& w, const Menu& m) {
 
 GameObject* BuildDayNight(World& w, const Menu& m) {
     GameObject* p = FullPanel(w, m.canvas, "DayNight", "DAY OR NIGHT");
-    ui::MakeButton(w, p, "DayButton", "DAY", "centre", {-220, 20, 0}, {360, 200, 0}, m.mc, "select_day_night");
-    ui::MakeButton(w, p, "NightButton", "NIGHT", "centre", {220, 20, 0}, {360, 200, 0}, m.mc, "select_day_night", Arg::None(),
-                   {0.3f, 0.35f, 0.75f, 1});
+    Button* day = ui::MakeButton(w, p, "DayButton", "DAY", "centre", {-220, 20, 0}, {360, 200, 0}, m.mc, "select_day_night");
+    Button* night = ui::MakeButton(w, p, "NightButton", "NIGHT", "centre", {220, 20, 0}, {360, 200, 0}, m.mc, "select_day_night",
+                                   Arg::None(), {0.3f, 0.35f, 0.75f, 1});
+    Bind(day, m.mc, "choose_sky", Arg::Int(1));
+    Bind(night, m.mc, "choose_sky", Arg::Int(2));
     Button* ok = ui::MakeButton(w, p, "ConfirmButton", "NEXT", "bottom-centre", {0, 80, 0}, {260, 80, 0}, nullptr, "", Arg::None(), kGreen);
     Bind(ok, m.tracker, "Panels_Name", Arg::String("daymodeselectbtn"));
     Bind(ok, m.mc, "Select_DayButton");

@@ -8,6 +8,10 @@
 
 namespace tg::scenes {
 
+// The name of car `index`'s body model (the order of the game's car list; beyond the ten models
+// they repeat).
+inline std::string CarModel(int index) { return "car_" + std::to_string(((index % 10) + 10) % 10); }
+
 // Adds a primitive mesh ("cube", "sphere", ...) of `size` metres to `o`.
 inline MeshRenderer* Mesh(GameObject* o, const char* mesh, const Vec3& size, const Color& color, bool emissive = false) {
     auto* m = o->AddComponent<MeshRenderer>();

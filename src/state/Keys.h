@@ -106,4 +106,8 @@ inline constexpr std::array kAll{
     KeyInfo{Touch, kInt}, KeyInfo{XAngle, kFloat},
 };
 
+// -- Keys of our own, outside the saved game's table above -------------------------------------
+// The sky the player picked on the day/night panel: 1 day, 2 night (missing: the level decides).
+inline constexpr std::string_view SkyChoice = "tg.sky";
+
 }  // namespace tg::keys

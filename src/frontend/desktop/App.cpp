@@ -143,6 +143,7 @@ bool App::InitWindow(std::string* error) {
         return false;
     }
     SDL_GL_MakeCurrent(window_, gl_);
+    if (const char* driver = SDL_GetCurrentVideoDriver()) finishFrames_ = std::string_view(driver) == "offscreen";
     if (SDL_GL_SetSwapInterval(options_.vsync ? 1 : 0) != 0 && options_.vsync) log::Info("vsync unavailable: {}", SDL_GetError());
     SetIcon(window_);
     UpdateSizes();
@@ -247,7 +248,7 @@ bool App::Start(std::string* error) {
         // shown a few times a second of the run's clock, and checked every frame.
         if (options_.drawWorld || host_->realNow() >= nextPresent_) {
             DrawFrame();
-            SDL_GL_SwapWindow(window_);
+            Present();
             nextPresent_ = host_->realNow() + kUiOnlyPresentEvery;
         } else {
             UpdateSizes();
@@ -495,7 +496,7 @@ void App::Frame(std::optional<double> dt) {
         return;
     }
     DrawFrame();
-    SDL_GL_SwapWindow(window_);
+    Present();
     NoteFrameTime(start);
     if (options_.fpsCap > 0) {
         const double target = 1000.0 / options_.fpsCap;
@@ -512,7 +513,14 @@ void App::NoteFrameTime(uint64_t start) {
 
 void App::Redraw() {
     DrawFrame();
+    Present();
+}
+
+void App::Present() {
     SDL_GL_SwapWindow(window_);
+    // Without a window the swap does not make the software rasteriser finish: frames would queue
+    // up unbounded (memory grows by hundreds of MB) and timings would count work never done.
+    if (finishFrames_) glFinish();
 }
 
 bool App::Screenshot(const std::filesystem::path& file, std::string* error) {
@@ -522,7 +530,7 @@ bool App::Screenshot(const std::filesystem::path& file, std::string* error) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
     glReadPixels(0, 0, fbW_, fbH_, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-    SDL_GL_SwapWindow(window_);
+    Present();
     return WritePng(file, fbW_, fbH_, px, /*bottomUp=*/true, error);
 }
 

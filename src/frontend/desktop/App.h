@@ -110,6 +110,7 @@ class App {
     void SetBackground(bool background);
     void ApplyInput();
     void DrawFrame();  // into the back buffer
+    void Present();    // swaps, and finishes the frame where the swap alone would not
     void DrawMinimapOverlay(struct ImDrawList* dl);
     void DrawTouchControls(struct ImDrawList* dl);
     void DrawDebug();
@@ -124,6 +125,7 @@ class App {
     SDL_Window* window_ = nullptr;
     SDL_GLContext gl_ = nullptr;
     bool sdlVideo_ = false;
+    bool finishFrames_ = false;
     bool imgui_ = false;
     ImFont* uiFont_ = nullptr;
     ImFont* smallFont_ = nullptr;

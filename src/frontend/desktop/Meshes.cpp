@@ -1,6 +1,9 @@
 #include "frontend/desktop/Meshes.h"
 
+#include "frontend/desktop/models/Models.h"
+
 #include <cmath>
+#include <charconv>
 #include <numbers>
 
 namespace tg::desktop {
@@ -13,7 +16,7 @@ struct Builder {
     uint16_t Vertex(float x, float y, float z, float nx, float ny, float nz, float shade = 1.0f) {
         float len = std::sqrt(nx * nx + ny * ny + nz * nz);
         if (len > 0) nx /= len, ny /= len, nz /= len;
-        m.vertices.push_back({{x, y, z}, {nx, ny, nz}, shade});
+        m.vertices.push_back({{x, y, z}, {0, 0, 0}, {nx, ny, nz}, {shade, shade, shade, 1}, material::kPlain});
         return static_cast<uint16_t>(m.vertices.size() - 1);
     }
     void Tri(uint16_t a, uint16_t b, uint16_t c) { m.indices.insert(m.indices.end(), {a, b, c}); }
@@ -127,17 +130,6 @@ MeshData Plane() {
     return b.m;
 }
 
-MeshData Wheel() {
-    MeshData m = Cylinder(14, 0.45f);
-    // Y axle to X axle: (x, y, z) -> (y, -x, z) keeps the winding.
-    for (auto& v : m.vertices) {
-        auto p = v.position, n = v.normal;
-        v.position = {p[1], -p[0], p[2]};
-        v.normal = {n[1], -n[0], n[2]};
-    }
-    return m;
-}
-
 }  // namespace
 
 MeshKind MeshKindFromName(std::string_view name) {
@@ -146,6 +138,14 @@ MeshKind MeshKindFromName(std::string_view name) {
     if (name == "capsule") return MeshKind::Capsule;
     if (name == "plane" || name == "quad") return MeshKind::Plane;
     if (name == "wheel") return MeshKind::Wheel;
+    if (name == "taxisign") return MeshKind::TaxiSign;
+    if (name.starts_with("car_")) {
+        int n = -1;
+        const auto tail = name.substr(4);
+        auto [end, ec] = std::from_chars(tail.data(), tail.data() + tail.size(), n);
+        if (ec == std::errc() && end == tail.data() + tail.size() && n >= 0 && n < kCarModels)
+            return static_cast<MeshKind>(static_cast<int>(MeshKind::Car0) + n);
+    }
     return MeshKind::Cube;
 }
 
@@ -156,9 +156,19 @@ MeshData BuildMesh(MeshKind kind) {
         case MeshKind::Cylinder: return Cylinder(14, 1.0f);
         case MeshKind::Capsule: return Capsule();
         case MeshKind::Plane: return Plane();
-        case MeshKind::Wheel: return Wheel();
+        case MeshKind::Wheel: return models::Wheel();
+        case MeshKind::TaxiSign: return models::TaxiSign();
+        case MeshKind::Count: break;
+        default: break;
     }
+    const int k = static_cast<int>(kind) - static_cast<int>(MeshKind::Car0);
+    if (k >= 0 && k < kCarModels) return models::Car(k);
     return Cube();
+}
+
+bool DrawnOnMinimap(MeshKind kind) {
+    const int k = static_cast<int>(kind) - static_cast<int>(MeshKind::Car0);
+    return kind == MeshKind::Cube || kind == MeshKind::Plane || (k >= 0 && k < kCarModels);
 }
 
 }  // namespace tg::desktop

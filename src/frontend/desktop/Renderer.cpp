@@ -20,11 +20,13 @@ std::string Header(bool gles) {
 constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-layout(location = 2) in float aShade;
+layout(location = 2) in vec4 aColor;  // rgb, a: how much the instance's colour paints it
 layout(location = 3) in vec4 iPositionEmissive;
 layout(location = 4) in vec4 iRotation;
 layout(location = 5) in vec4 iScale;
 layout(location = 6) in vec4 iColor;
+layout(location = 7) in vec3 aOffset;  // metres, after the scale
+layout(location = 8) in float aMaterial;
 uniform mat4 uViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
@@ -32,16 +34,20 @@ out vec4 vColor;
 out float vEmissive;
 out vec3 vLocal;
 out float vTiling;
+out float vMaterial;
+out float vHeight;
 vec3 rotate(vec4 q, vec3 v) {
     vec3 t = 2.0 * cross(q.xyz, v);
     return v + q.w * t + cross(q.xyz, t);
 }
 void main() {
-    vec3 world = iPositionEmissive.xyz + rotate(iRotation, aPosition * iScale.xyz);
+    vec3 world = iPositionEmissive.xyz + rotate(iRotation, aPosition * iScale.xyz + aOffset);
     // Inverse scale keeps normals right on stretched boxes.
     vNormal = rotate(iRotation, aNormal / max(iScale.xyz, vec3(0.0001)));
     vWorld = world;
-    vColor = vec4(iColor.rgb * aShade, iColor.a);
+    vColor = vec4(mix(aColor.rgb, iColor.rgb * aColor.rgb, aColor.a), iColor.a);
+    vMaterial = aMaterial;
+    vHeight = (aPosition.y + 0.5) * iScale.y + aOffset.y;
     vEmissive = iPositionEmissive.w;
     vLocal = aPosition;
     vTiling = iScale.w;
@@ -56,6 +62,8 @@ in vec4 vColor;
 in float vEmissive;
 in vec3 vLocal;
 in float vTiling;
+in float vMaterial;
+in float vHeight;
 uniform vec3 uEye;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
@@ -74,6 +82,9 @@ void main() {
     vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
     vec3 lit = vColor.rgb * (ambient + uLightColor * diffuse + vec3(fill));
     vec3 c = mix(lit, vColor.rgb, vEmissive);
+    // Materials (see Meshes.h): glass takes a little of the sky; lamps glow.
+    if (abs(vMaterial - 1.0) < 0.5) c = mix(c, uSkyAmbient * 0.8, 0.35 * (1.0 - abs(n.y)));
+    else if (vMaterial > 1.5 && vMaterial < 3.5) c = mix(c, vColor.rgb, uSkyAmbient.b < 0.4 ? 1.0 : 0.4);
     if (vTiling > 0.0) {
         // A textured material: soft ripples repeated `vTiling` times across each face.
         vec3 p = vLocal * vTiling * 6.2831853;
@@ -250,7 +261,11 @@ bool Renderer::Init(std::string* error, bool gles) {
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, normal)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, shade)));
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, color)));
+        glEnableVertexAttribArray(7);
+        glVertexAttribPointer(7, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, offset)));
+        glEnableVertexAttribArray(8);
+        glVertexAttribPointer(8, 1, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, material)));
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)),
                      data.indices.data(), GL_STATIC_DRAW);
@@ -314,7 +329,7 @@ void Renderer::DrawInstances(const SceneSnapshot& scene, const CameraView& cam, 
     const auto& sets = transparentPass ? scene.transparent : scene.opaque;
     for (size_t k = 0; k < sets.size(); ++k) {
         const auto kind = static_cast<MeshKind>(k);
-        if (!details && kind != MeshKind::Cube && kind != MeshKind::Plane) continue;
+        if (!details && !DrawnOnMinimap(kind)) continue;
         Cull(sets[k], frustum, cam.eye, cam.orthographic ? 1e9f : farClip, visible_);
         if (visible_.empty()) continue;
         // Near things first: the depth test then throws away most hidden pixels before shading.
