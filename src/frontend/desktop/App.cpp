@@ -24,6 +24,7 @@
 #include "platform/packages/Minimap.h"
 #include "platform/physics/VehicleController.h"
 
+#include <SDL_syswm.h>
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
@@ -87,6 +88,23 @@ void OpenUrl(const std::string& url) {
 }
 
 ImU32 Col(int r, int g, int b, int a = 255) { return IM_COL32(r, g, b, a); }
+
+// The size the window really has on an X server. Fullscreen without a window manager leaves the
+// window as it was while SDL reports the screen's size.
+bool RealWindowSize(SDL_Window* window, int* w, int* h) {
+#if defined(TG_HAVE_X11) && defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &a)) return false;
+    *w = a.width, *h = a.height;
+    return a.width > 0 && a.height > 0;
+#else
+    (void)window, (void)w, (void)h;
+    return false;
+#endif
+}
 
 }  // namespace
 
@@ -266,11 +284,19 @@ bool App::Start(std::string* error) {
 void App::UpdateSizes() {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    winW_ = static_cast<float>(std::max(1, w));
-    winH_ = static_cast<float>(std::max(1, h));
+    w = std::max(1, w), h = std::max(1, h);
     SDL_GL_GetDrawableSize(window_, &fbW_, &fbH_);
     fbW_ = std::max(1, fbW_);
     fbH_ = std::max(1, fbH_);
+    int realW = 0, realH = 0;
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) && RealWindowSize(window_, &realW, &realH) && (realW != w || realH != h)) {
+        // Pixels per point stay as SDL has them; points follow the window the server really gave.
+        fbW_ = std::max(1, static_cast<int>(std::lround(static_cast<double>(fbW_) * realW / w)));
+        fbH_ = std::max(1, static_cast<int>(std::lround(static_cast<double>(fbH_) * realH / h)));
+        w = realW, h = realH;
+    }
+    winW_ = static_cast<float>(w);
+    winH_ = static_cast<float>(h);
 }
 
 void App::ToggleFullscreen() {
