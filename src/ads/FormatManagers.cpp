@@ -117,10 +117,14 @@ void AdFormatManager::SubscribeAll() {
     const Ref<AdFormatManager> self(this);
     for (AdEventKind k : member_.events) {
         Sdk().Subscribe(member_.format, k, {OwnerKey(), HandlerName(k)}, [self](const AdEvent& e) {
-            if (AdFormatManager* m = self.get()) m->OnAdEvent(e);
+            if (AdFormatManager* m = self.get(); m && m->OwnsEvent(e)) m->OnAdEvent(e);
         });
     }
 }
+
+// Both banners share the banner events: without this, one banner's load, failure or paid
+// impression would count for the other as well.
+bool AdFormatManager::OwnsEvent(const AdEvent& e) const { return e.adUnitId == adUnitId; }
 
 void AdFormatManager::UnsubscribeOnce() {
     for (AdEventKind k : member_.events) Sdk().Unsubscribe(member_.format, k, {OwnerKey(), HandlerName(k)});
@@ -322,8 +326,9 @@ void Mediation_Rect_AdManager::Describe(ClassBuilder<Mediation_Rect_AdManager>& 
     c.Op("destroy_and_request_Rect", &Mediation_Rect_AdManager::destroy_and_request_Rect);
 }
 
-// Neither request loads: the first load comes from the post-initialisation list, later ones from
-// the failure retry.
+// A request loads, as the banners' do: the position changes recreate the rectangle without its ad,
+// and without a load here no rectangle would show again for the rest of the run. A failed load
+// retries with the usual back-off.
 void Mediation_Rect_AdManager::Request(Anchor anchor) {
     if (!Allowed()) return;
     isLoaded = false;
@@ -332,6 +337,7 @@ void Mediation_Rect_AdManager::Request(Anchor anchor) {
     CreateView(anchor);
     HideView();
     log::Info("{}", member().secondLine);
+    loadRectAd();
 }
 
 void Mediation_Rect_AdManager::Request_Mediation_RectAd() {

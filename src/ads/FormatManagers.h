@@ -48,6 +48,8 @@ class AdFormatManager : public Component {
     // A request's subscription of every event of the format; a second request doubles them.
     void SubscribeAll();
     void UnsubscribeOnce();
+    // The event is about this manager's own ad unit.
+    bool OwnsEvent(const adsdk::AdEvent& e) const;
     // Runs the member's load operation (by name, as a retry would).
     void RunLoad();
     void ScheduleLoadRetry();

@@ -362,7 +362,8 @@ void Mediation_AdsManager::revert_bool() {
 
 void Mediation_AdsManager::hide_all_banners_for_AppOpen() {
     hide_banner1_ad();
-    hide_banner_ad();
+    // Hidden for the ad only: the wish stays, so the level's banner comes back afterwards.
+    hide_banner_adforAppOpen();
     if (is_rectShowing) hid_rect_forAppOpen();
 }
 

@@ -15,6 +15,7 @@
 #include "platform/engine/Animator.h"
 #include "platform/engine/Device.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/World.h"
 #include "platform/physics/VehicleController.h"
@@ -168,6 +169,7 @@ void PlayerController::OnDestroy() {
 
 void PlayerController::LevelFailMethod() {
     if (levelWon_ || Prefs::GetInt(keys::Fail) != 0) return;
+    failing_ = true;
     if (auto* p = rewards::Show_GamePlayInterstitialAD::instance.get()) p->_Pause_Timer();
     Freeze(gameObject(), true);
     GameController* gc = gameController.get();
@@ -183,6 +185,7 @@ void PlayerController::WaitForLevelFail() {
     if (levelWon_) return;
     GameController* gc = gameController.get();
     if (Prefs::GetInt(keys::Fail) == 0) {
+        failing_ = true;
         Prefs::SetInt(keys::Fail, 1);
         if (gc) Freeze(gc->SelectedVehicle(), true);
         Player_Extras* x = Player_Extras::Instance.get();
@@ -259,6 +262,7 @@ void PlayerController::OnWater(GameObject* water) {
     _WaterCollider = water;
     SetBoxCollider(water, false);
     if (JobModes()) {
+        failing_ = true;
         if (auto* vc = gameObject()->GetComponent<VehicleController>()) vc->CameraOff();
         if (GameController* gc = gameController.get()) {
             SetActive(gc->gamePlayUI, false);
@@ -429,7 +433,15 @@ void PlayerController::CarInAnimation() {
     if (JobModes() || (Training() && level == 4)) Invoke("GoForDropPoint", 5.2f);
 }
 
+bool PlayerController::LevelEnded() const { return levelWon_ || failing_ || Prefs::GetInt(keys::Fail) != 0; }
+
 void PlayerController::GoForDropPoint() {
+    if (LevelEnded()) {
+        dropHeld_ = !levelWon_;
+        log::Info("the level has ended: the ride to the drop-off waits");
+        return;
+    }
+    dropHeld_ = false;
     GameController* gc = gameController.get();
     SetActive(LastCamera, false);
     if (gc) SetActive(gc->gamePlayUI, true);
@@ -483,6 +495,7 @@ void PlayerController::CarOutAnimationFinal() {
 }
 
 void PlayerController::waitForCashPanel() {
+    if (failing_) return;
     PauseInterstitialTimer();
     SetActive(_WinParticles, true);
     if (Player_Extras* x = Player_Extras::Instance.get()) {
@@ -502,7 +515,7 @@ void PlayerController::WaitForLevelComplete() {
 
 void PlayerController::free_mode_next() {
     GameController* gc = gameController.get();
-    if (!gc) return;
+    if (!gc || failing_) return;
     SetActive(gc->objectivecompleted, false);
     gc->NextLevel_Click();
 }
@@ -533,10 +546,13 @@ Routine PlayerController::WaterTrig_Delay() {
 void PlayerController::StartWaterTrig_Delay() { StartRoutine(WaterTrig_Delay()); }
 
 void PlayerController::Reset_Vehicle() {
+    failing_ = false;
     if (GameController* gc = gameController.get()) gc->Call_Handler_();
     GameObject* car = Vehicle();
     Freeze(car, false);
     MoveTo(car, CheckPoint_Save.get());
+    // A failure during the pickup cut-scene held the ride back: the respawned job goes on from there.
+    if (dropHeld_ && !LevelEnded()) GoForDropPoint();
 }
 
 // =============================================================================================

@@ -90,6 +90,13 @@ class PlayerController : public Component {
     // Set when the taxi reaches the zone that ends the level: from then on the level is won, and
     // a clock running out or a last hit in the seconds before the cash panel fails nothing.
     bool levelWon_ = false;
+    // Set when a failure starts (its screen follows 2 s later), cleared by the respawn. While set
+    // the level's pending job steps do nothing: the ride to the drop-off would free the taxi and
+    // bring the driving display back over the fail screen.
+    bool failing_ = false;
+    // The ride to the drop-off came due while the level had ended; a respawn starts it then.
+    bool dropHeld_ = false;
+    bool LevelEnded() const;
 };
 
 }  // namespace tg::gameplay

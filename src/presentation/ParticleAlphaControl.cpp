@@ -5,17 +5,35 @@
 #include "platform/engine/World.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
+
+#include <fmt/format.h>
 
 namespace tg::presentation {
 
 void ParticleAlphaControl::Describe(ClassBuilder<ParticleAlphaControl>& c) {
     c.Field("_particleSystem", &ParticleAlphaControl::_particleSystem);
     c.Field("mainModule", &ParticleAlphaControl::mainModule);
-    c.Field("playbackTime", &ParticleAlphaControl::playbackTime);
-    c.Field("duration", &ParticleAlphaControl::duration);
+    // What the fade reads, for scripts: the effect's own clock and length (s), read-only here.
+    const auto effectValue = [](float ParticleSystem::*member) {
+        return [member](ParticleAlphaControl& f) -> std::optional<double> {
+            // Before its first frame the fade has not looked the effect up yet.
+            const ParticleSystem* ps = f.mainModule ? f.mainModule.get() : f.gameObject()->GetComponent<ParticleSystem>();
+            return ps ? std::optional<double>(ps->*member) : std::nullopt;
+        };
+    };
+    for (const auto& [name, member] : {std::pair{"playbackTime", &ParticleSystem::time}, std::pair{"duration", &ParticleSystem::duration}}) {
+        const auto number = effectValue(member);
+        c.Computed(
+            name,
+            [number](ParticleAlphaControl& f) {
+                const auto v = number(f);
+                return v ? fmt::format("{}", *v) : std::string("none");
+            },
+            {}, number);
+    }
 }
-
-void ParticleAlphaControl::OnEnable() { playbackTime = 0.0f; }
 
 void ParticleAlphaControl::Start() {
     _particleSystem = gameObject()->GetComponent<ParticleSystem>();
@@ -28,8 +46,8 @@ void ParticleAlphaControl::Update() {
         if (BoxCollider* box = parent->GetComponent<BoxCollider>(); box && box->enabled()) return;
     ParticleSystem* ps = mainModule.get();
     if (!ps) return;
-    playbackTime += Time::deltaTime();
-    const float alpha = duration > 0.0f ? std::max(0.0f, 1.0f - playbackTime / duration) : 0.0f;
+    // An effect without length has nothing left to show.
+    const float alpha = ps->duration > 0.0f ? std::clamp(1.0f - ps->time / ps->duration, 0.0f, 1.0f) : 0.0f;
     ps->startColor.a = alpha;
     if (alpha <= 0.1f) gameObject()->SetActive(false);
 }

@@ -14,17 +14,11 @@ class ParticleAlphaControl : public Component {
 
     Ref<ParticleSystem> _particleSystem;  // found on its own object when it starts
     Ref<ParticleSystem> mainModule;       // the same system's main settings (start colour)
-    // The engine's particle model keeps no playback clock, so the fade keeps its own: scaled
-    // seconds the effect has played since the fade component was switched on, against the
-    // effect's length.
-    float playbackTime = 0.0f;  // s
-    float duration = 1.5f;      // s
 
-    // OnEnable: the fade starts over each time the component is switched on.
-    void OnEnable() override;
     // Start: once, before its first Update: looks up the particle system.
     void Start() override;
-    // Update: every frame while enabled: fades unless the checkpoint's collider is still on.
+    // Update: every frame while enabled: unless the checkpoint's collider is still on, alpha follows
+    // the effect's own playback clock over its duration.
     void Update() override;
 };
 

@@ -51,7 +51,6 @@ void XmultiScript::show_xmulti_panel() {
     CancelInvoke("loadingnum_increament");
     CancelInvoke("loadingnum_decreament");
     SetNeedle(0);
-    paid_ = false;
     level_reward = Random::Range(100, 151);
     InvokeRepeating("loadingnum_increament", kStep, kStep);
 }
@@ -94,17 +93,11 @@ void XmultiScript::UpdateBand() {
 }
 
 void XmultiScript::x_multi_video() {
-    if (paid_) return;  // one paid spin per opening: no video to watch for nothing
     if (ads::Mediation_AdsManager* m = ads::Mediation_AdsManager::Instance.get())
         m->show_rewarded_ad(Callback(this, [this] { Rewarded_XMultiVideo(); }));
 }
 
 void XmultiScript::Rewarded_XMultiVideo() {
-    if (paid_) {
-        log::Info("multiplier already paid for this opening: the repeat changes nothing");
-        return;
-    }
-    paid_ = true;
     CancelInvoke("loadingnum_increament");
     CancelInvoke("loadingnum_decreament");
     Invoke("showvideo", 0.1f);

@@ -1,5 +1,5 @@
 // On the multiplier panel: a needle sweeping over seven bands (x2 to x8) that pays a random base
-// amount times the band under it for one rewarded video.
+// amount times the band under it for each rewarded video watched.
 #pragma once
 #include "platform/engine/Component.h"
 #include "platform/engine/UI.h"
@@ -43,9 +43,6 @@ class XmultiScript : public Component {
     void SetNeedle(float v);
     void UpdateBand();
     float needle_ = 0.0f;  // the value when no slider is wired
-    // The spin has paid since the panel opened. The panel stays up 3 s after the payment with its
-    // video button live, and a second payment would add the level's coins to the total again.
-    bool paid_ = false;
 };
 
 }  // namespace tg::rewards

@@ -449,7 +449,9 @@ GameObject* BuildLevel(World& w, GameObject* parent, const content::Level& lv, i
         GameObject* t = Trigger(w, "CheckPoint_" + std::to_string(i + 1), cps, cp.pose, cp.size, "CheckPoint");
         At(w, "Respawn", t, cp.respawn.pos, cp.respawn.yaw);
         GameObject* glow = Part(w, "Glow", t, "cube", Vec3(0, cp.size.y / 2, 0), cp.size, Rgb(0.3f, 0.8f, 1.0f, 0.25f), true);
-        glow->AddComponent<ParticleSystem>()->startColor = Rgb(0.3f, 0.8f, 1.0f);
+        auto* pulse = glow->AddComponent<ParticleSystem>();
+        pulse->startColor = Rgb(0.3f, 0.8f, 1.0f);
+        pulse->duration = 1.5f;  // s; also the longest fade once the taxi has passed
     }
     GameObject* arrows = Obj(w, "Arrows", o);
     for (size_t i = 0; i < lv.arrows.size(); ++i) {

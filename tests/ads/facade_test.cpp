@@ -256,7 +256,7 @@ TEST_F(FacadeTest, NoAppOpenAdAfterAPaidRewardUntilAFullScreenAdLoads) {
 
 struct RestoreCase {
     const char* scene;
-    bool rectWanted;
+    bool bannerWanted, rectWanted;
     bool banner, banner1, rect;  // shown afterwards
 };
 
@@ -265,7 +265,8 @@ class AppOpenRestoreTest : public FacadeTest, public ::testing::WithParamInterfa
 TEST_P(AppOpenRestoreTest, BannersComeBackByScene) {
     const RestoreCase& c = GetParam();
     BootLoaded(c.scene);
-    Facade().show_banner_ad();
+    if (c.bannerWanted) Facade().show_banner_ad();
+    else Facade().hide_banner_ad();
     if (c.rectWanted) {
         Facade().show_Rect_ad();
         Facade().hide_banner1_ad();
@@ -287,10 +288,12 @@ TEST_P(AppOpenRestoreTest, BannersComeBackByScene) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, AppOpenRestoreTest,
-                         ::testing::Values(RestoreCase{"Main Menu", false, true, true, false},
-                                           RestoreCase{"Main Menu", true, true, false, true},
-                                           RestoreCase{"GamePlay", true, false, false, true},
-                                           RestoreCase{"GamePlay", false, false, true, false}));
+                         ::testing::Values(RestoreCase{"Main Menu", true, false, true, true, false},
+                                           RestoreCase{"Main Menu", true, true, true, false, true},
+                                           // a level brings back the first banner only if it was showing
+                                           RestoreCase{"GamePlay", true, true, true, false, true},
+                                           RestoreCase{"GamePlay", true, false, true, true, false},
+                                           RestoreCase{"GamePlay", false, true, false, false, true}));
 
 TEST_F(FacadeTest, TheFacadeAndItsManagersSurviveSceneLoadsAndALaterFacadeDoesNotReplaceIt) {
     BootLoaded();

@@ -77,10 +77,7 @@ TEST_F(FormatManagerTest, MenuToLevelPositionChangeRecreatesHiddenAtTheLevelAnch
     Advance(2.0);
     EXPECT_FALSE(Ad(Slot::Banner).visible);
     EXPECT_TRUE(Mediation_Banner_AdManager::Instance->isLoaded);
-    EXPECT_FALSE(Mediation_Rect_AdManager::Instance->isLoaded);  // no request loads the rectangle
-    Mediation_Rect_AdManager::Instance->loadRectAd();
-    Advance(1.0);
-    EXPECT_TRUE(Mediation_Rect_AdManager::Instance->isLoaded);
+    EXPECT_TRUE(Mediation_Rect_AdManager::Instance->isLoaded);  // the recreated rectangle loads again
     EXPECT_FALSE(Ad(Slot::MRec).visible);
     // and back to the menu
     Facade().Menu_banner_position_Change();
@@ -108,7 +105,7 @@ TEST_F(FormatManagerTest, ASecondRequestWithoutDestroyDoublesEveryHandler) {
     EXPECT_EQ(Events("ad_impression"), 1u);
 }
 
-TEST_F(FormatManagerTest, TheBannersReactToEachOthersEvents) {
+TEST_F(FormatManagerTest, EachBannerActsOnlyOnItsOwnAdUnit) {
     Net().SetFill(Slot::Banner, false);
     Net().SetFill(Slot::Banner1, false);
     BootLoaded("Main Menu");
@@ -116,14 +113,17 @@ TEST_F(FormatManagerTest, TheBannersReactToEachOthersEvents) {
     ASSERT_FALSE(Mediation_Banner_AdManager1::Instance->isLoaded);
     Inject("banner1", "loaded");
     Frame();
-    EXPECT_TRUE(Mediation_Banner_AdManager::Instance->isLoaded);
+    EXPECT_FALSE(Mediation_Banner_AdManager::Instance->isLoaded);
     EXPECT_TRUE(Mediation_Banner_AdManager1::Instance->isLoaded);
+    Inject("banner", "loaded");
+    Frame();
     log::Clear();
     Inject("banner1", "load-failed");
     Frame();
-    EXPECT_EQ(LogCount("Banner ad failed to load with error code: AdLoadFailed and message: Injected"), 1u);
+    EXPECT_EQ(LogCount("Banner ad failed to load with error code: AdLoadFailed and message: Injected"), 0u);
     EXPECT_EQ(LogCount("Banner1 ad failed to load with error code: AdLoadFailed and message: Injected"), 1u);
-    EXPECT_FALSE(Mediation_Banner_AdManager::Instance->isLoaded);
+    EXPECT_TRUE(Mediation_Banner_AdManager::Instance->isLoaded);
+    EXPECT_FALSE(Mediation_Banner_AdManager1::Instance->isLoaded);
 }
 
 TEST_F(FormatManagerTest, TheMediationIdNamesTheLabel) {

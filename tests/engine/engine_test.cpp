@@ -193,6 +193,54 @@ TEST_F(EngineTest, RepeatingCallsDoNotDriftAndCatchUp) {
     EXPECT_TRUE(p->IsInvoking("Ping"));
 }
 
+// Three operations that can be scheduled, one of which schedules the others from inside its call.
+class Chain : public Component {
+    TG_COMPONENT(Chain)
+    static void Describe(ClassBuilder<Chain>& c) {
+        c.Op("First", &Chain::First);
+        c.Op("Second", &Chain::Second);
+        c.Op("Third", &Chain::Third);
+    }
+    std::vector<std::string> seen;
+    void First() {
+        seen.push_back("First");
+        Invoke("Second", 0.0f);  // a new operation for this component, scheduled mid-call
+        InvokeRepeating("Third", 0.0f, -1.0f);
+    }
+    void Second() { seen.push_back("Second"); }
+    void Third() { seen.push_back("Third"); }
+};
+
+TEST_F(EngineTest, CallsScheduledFromACallRunNextFrameAndCancelOnlyTheirOwnName) {
+    auto* c = w.CreateObject("c")->AddComponent<Chain>();
+    c->Invoke("First", 0.0f);
+    w.Frame(0.1);
+    EXPECT_EQ(c->seen, (std::vector<std::string>{"First"}));
+    EXPECT_TRUE(c->IsInvoking("Second"));
+    EXPECT_TRUE(c->IsInvoking("Third"));
+    EXPECT_FALSE(c->IsInvoking("First"));
+    w.Frame(0.1);
+    EXPECT_EQ(c->seen, (std::vector<std::string>{"First", "Second", "Third"}));
+    // A negative period repeats once a frame; cancelling it leaves nothing else pending.
+    w.Frame(0.1);
+    w.Frame(0.1);
+    EXPECT_EQ(std::count(c->seen.begin(), c->seen.end(), "Third"), 3);
+    c->CancelInvoke("Second");
+    EXPECT_TRUE(c->IsInvoking("Third"));
+    c->CancelInvoke("Third");
+    EXPECT_FALSE(c->IsInvoking());
+    w.Frame(0.1);
+    EXPECT_EQ(c->seen.size(), 5u);
+    // Scheduling again after the cancel works; a name the class lacks is refused and cancels nothing.
+    c->Invoke("Third", 0.05f);
+    c->Invoke("Missing", 0.0f);
+    c->CancelInvoke("Missing");
+    EXPECT_TRUE(c->IsInvoking());
+    w.Frame(0.1);
+    EXPECT_EQ(c->seen.back(), "Third");
+    EXPECT_FALSE(c->IsInvoking());
+}
+
 TEST_F(EngineTest, PendingCallsRunOnInactiveObjectsButRoutinesStop) {
     GameObject* a = w.CreateObject("a");
     auto* p = a->AddComponent<Probe>();

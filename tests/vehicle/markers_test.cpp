@@ -190,27 +190,33 @@ TEST_F(Markers, WheelTurnsAFixedAnglePerFrameScaledByTheTimeScale) {
 }
 
 // The fade waits while the checkpoint's box is on; once it is off the start colour's alpha falls
-// with the playback time, and the particles switch themselves off at 0.1.
+// with the effect's own playback time over its duration, and the particles switch themselves off
+// at 0.1.
 TEST_F(Markers, CheckpointParticlesFadeOnlyOnceTheCheckpointIsPassed) {
     GameObject* checkpoint = world.CreateObject("CheckPoint");
     auto* box = checkpoint->AddComponent<BoxCollider>();
     box->isTrigger = true;
     GameObject* glow = world.CreateObject("Glow", checkpoint);
     auto* ps = glow->AddComponent<ParticleSystem>();
+    ps->duration = 2.0f;
+    ps->loop = false;
     auto* fade = glow->AddComponent<presentation::ParticleAlphaControl>();
-    fade->duration = 1.0f;
+    fade->SetEnabled(false);
     Frames(30);  // switched off: nothing happens
     fade->SetEnabled(true);
     Frames(30);  // the checkpoint's box is still on
     EXPECT_FLOAT_EQ(ps->startColor.a, 1.0f);
     EXPECT_TRUE(glow->activeSelf());
     box->SetEnabled(false);
-    Frames(30);
+    Frames(1);  // the effect has played 1 s of its 2: half the alpha, whenever the fade started
     EXPECT_NEAR(ps->startColor.a, 0.5f, 0.02f);
-    EXPECT_TRUE(glow->activeSelf());
     Frames(30);
+    EXPECT_NEAR(ps->startColor.a, 0.25f, 0.02f);
+    EXPECT_TRUE(glow->activeSelf());
+    Frames(18);
     EXPECT_FALSE(glow->activeSelf());
     EXPECT_LE(ps->startColor.a, 0.1f);
+    EXPECT_FLOAT_EQ(ps->startColor.r, 1.0f);
 }
 
 TEST_F(Markers, OlderLayoutWritesItsModeAndPlacesTheCarAtItsLevel) {

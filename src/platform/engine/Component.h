@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace tg {
 
@@ -90,11 +91,16 @@ class Component : public EngineObject {
     bool destroyed_ = false;
     bool inStartQueue_ = false;
     int32_t updateSlot_ = -1;
+    // One record per operation this component has ever scheduled, found by the operation; a queued
+    // call names its record by index and holds the epoch it was queued in (a cancel moves it on).
     struct InvokeState {
+        const OpInfo* op = nullptr;
         uint32_t epoch = 0;
         int pending = 0;
     };
-    std::unordered_map<std::string, InvokeState> invokes_;
+    std::vector<InvokeState> invokes_;
+    InvokeState* FindInvoke(std::string_view op);
+    const InvokeState* FindInvoke(std::string_view op) const;
     int routineCount_ = 0;
 };
 

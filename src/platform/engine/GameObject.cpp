@@ -244,27 +244,39 @@ void Component::InvokeRepeating(std::string_view op, float delay, float period) 
     object_->world().ScheduleInvoke(this, op, delay, period, true);
 }
 
+Component::InvokeState* Component::FindInvoke(std::string_view op) {
+    for (InvokeState& s : invokes_)
+        if (s.op->name == op) return &s;
+    return nullptr;
+}
+
+const Component::InvokeState* Component::FindInvoke(std::string_view op) const {
+    for (const InvokeState& s : invokes_)
+        if (s.op->name == op) return &s;
+    return nullptr;
+}
+
 void Component::CancelInvoke(std::string_view op) {
-    auto it = invokes_.find(std::string(op));
-    if (it == invokes_.end()) return;
-    ++it->second.epoch;
-    it->second.pending = 0;
+    InvokeState* s = FindInvoke(op);
+    if (!s) return;
+    ++s->epoch;
+    s->pending = 0;
 }
 
 void Component::CancelInvoke() {
-    for (auto& [k, s] : invokes_) {
+    for (InvokeState& s : invokes_) {
         ++s.epoch;
         s.pending = 0;
     }
 }
 
 bool Component::IsInvoking(std::string_view op) const {
-    auto it = invokes_.find(std::string(op));
-    return it != invokes_.end() && it->second.pending > 0;
+    const InvokeState* s = FindInvoke(op);
+    return s && s->pending > 0;
 }
 
 bool Component::IsInvoking() const {
-    for (auto& [k, s] : invokes_)
+    for (const InvokeState& s : invokes_)
         if (s.pending > 0) return true;
     return false;
 }

@@ -298,6 +298,39 @@ void World::BroadcastQuit() {
 
 // ---- scheduled calls ----------------------------------------------------------------------------
 
+void World::InvokeHeap::push(const InvokeEntry& e) {
+    size_t i = v_.size();
+    v_.push_back(e);
+    while (i > 0) {
+        const size_t parent = (i - 1) / 2;
+        if (!e.Before(v_[parent])) break;
+        v_[i] = v_[parent];
+        i = parent;
+    }
+    v_[i] = e;
+}
+
+void World::InvokeHeap::SiftDown(size_t i, const InvokeEntry& e) {
+    const size_t n = v_.size();
+    while (true) {
+        size_t child = 2 * i + 1;
+        if (child >= n) break;
+        if (child + 1 < n && v_[child + 1].Before(v_[child])) ++child;
+        if (!v_[child].Before(e)) break;
+        v_[i] = v_[child];
+        i = child;
+    }
+    v_[i] = e;
+}
+
+void World::InvokeHeap::pop() {
+    const InvokeEntry last = v_.back();
+    v_.pop_back();
+    if (!v_.empty()) SiftDown(0, last);
+}
+
+void World::InvokeHeap::ReplaceTop(const InvokeEntry& e) { SiftDown(0, e); }
+
 void World::ScheduleInvoke(Component* c, std::string_view opName, double delay, double period, bool repeating) {
     const OpInfo* op = c->Class().FindOp(opName);
     if (!op) {
@@ -308,41 +341,47 @@ void World::ScheduleInvoke(Component* c, std::string_view opName, double delay, 
         log::Error("{}.{}: cannot be scheduled: it expects {}", c->Class().name(), opName, ArgTypeName(op->arg));
         return;
     }
-    auto& state = c->invokes_[std::string(opName)];
+    auto& records = c->invokes_;
+    size_t slot = 0;
+    while (slot < records.size() && records[slot].op != op) ++slot;
+    if (slot == records.size()) records.push_back({op, 0, 0});
+    Component::InvokeState& state = records[slot];
     ++state.pending;
-    InvokeEntry e{time_.time + std::max(0.0, delay), invokeSeq_++, Ref<Component>(c), op, std::string(opName),
-                  period, repeating, state.epoch};
-    invokes_.push(std::move(e));
+    // A negative or NaN period repeats once a frame, as a zero one does.
+    const double every = repeating ? std::max(0.0, period) : -1.0;
+    invokes_.push({time_.time + std::max(0.0, delay), invokeSeq_++, every, c->handle(), static_cast<uint32_t>(slot), state.epoch});
 }
 
 void World::RunInvokes() {
-    for (auto& e : invokesNextFrame_) invokes_.push(std::move(e));
+    static const Arg kNoArg = Arg::None();
+    for (const InvokeEntry& e : invokesNextFrame_) invokes_.push(e);
     invokesNextFrame_.clear();
     const double now = time_.time;
     const uint64_t phaseSeq = invokeSeq_;
     while (!invokes_.empty() && invokes_.top().due <= now + kTimeEpsilon) {
-        InvokeEntry e = invokes_.top();
-        invokes_.pop();
-        Component* c = e.target.get();
-        if (!c || c->destroyed_) continue;
-        auto it = c->invokes_.find(e.name);
-        if (it == c->invokes_.end() || it->second.epoch != e.epoch) continue;  // cancelled
-        if (e.seq >= phaseSeq) {  // scheduled by a call of this phase: next frame at the earliest
-            invokesNextFrame_.push_back(std::move(e));
+        const InvokeEntry e = invokes_.top();
+        auto* c = static_cast<Component*>(handles::Resolve(e.target));
+        Component::InvokeState* state = c && !c->destroyed_ && e.slot < c->invokes_.size() ? &c->invokes_[e.slot] : nullptr;
+        if (!state || state->epoch != e.epoch) {  // its owner is gone, or the call was cancelled
+            invokes_.pop();
             continue;
         }
-        if (e.repeating) {
-            InvokeEntry next = e;
-            if (e.period > 0) {
-                next.due = e.due + e.period;
-                invokes_.push(std::move(next));
-            } else {
-                invokesNextFrame_.push_back(std::move(next));  // a zero period runs once a frame
-            }
-        } else {
-            --it->second.pending;
+        if (e.seq >= phaseSeq) {  // scheduled by a call of this phase: next frame at the earliest
+            invokes_.pop();
+            invokesNextFrame_.push_back(e);
+            continue;
         }
-        e.op->call(c, Arg::None());
+        if (e.period > 0) {
+            InvokeEntry next = e;
+            next.due = e.due + e.period;
+            invokes_.ReplaceTop(next);
+        } else {
+            invokes_.pop();
+            if (e.period == 0) invokesNextFrame_.push_back(e);  // a zero period runs once a frame
+            else --state->pending;
+        }
+        const OpInfo* op = state->op;  // the call may schedule more: `state` may move
+        op->call(c, kNoArg);
     }
 }
 

@@ -146,16 +146,31 @@ class World {
 
    private:
     friend class GameObject;
+    // A queued call: when, in what order among calls due together, whose, which of its scheduled
+    // operations (an index into the component's records) and in which epoch of that record.
     struct InvokeEntry {
         double due;
         uint64_t seq;
-        Ref<Component> target;
-        const OpInfo* op;
-        std::string name;
-        double period;
-        bool repeating;
+        double period;  // < 0: runs once; otherwise repeats (0: once a frame)
+        HandleId target;
+        uint32_t slot;
         uint32_t epoch;
-        bool operator>(const InvokeEntry& o) const { return due != o.due ? due > o.due : seq > o.seq; }
+        bool Before(const InvokeEntry& o) const { return due != o.due ? due < o.due : seq < o.seq; }
+    };
+    // A binary min-heap on (due, seq): a repeating call that fires goes back by moving down from
+    // the top, one pass instead of a pop and a push.
+    class InvokeHeap {
+       public:
+        bool empty() const { return v_.empty(); }
+        size_t size() const { return v_.size(); }
+        const InvokeEntry& top() const { return v_.front(); }
+        void push(const InvokeEntry& e);
+        void pop();
+        void ReplaceTop(const InvokeEntry& e);
+
+       private:
+        void SiftDown(size_t i, const InvokeEntry& e);
+        std::vector<InvokeEntry> v_;
     };
     struct RoutineRecord {
         Ref<Component> owner;
@@ -179,7 +194,7 @@ class World {
     std::vector<uint8_t> updateHooks_;     // their detail::FrameHook bits, slot for slot
     bool updateListDirty_ = false;
     std::vector<Ref<Component>> startQueue_;
-    std::priority_queue<InvokeEntry, std::vector<InvokeEntry>, std::greater<>> invokes_;
+    InvokeHeap invokes_;
     std::vector<InvokeEntry> invokesNextFrame_;
     uint64_t invokeSeq_ = 0;
     bool inInvokePhase_ = false;

@@ -96,12 +96,16 @@ float CatmullRomPath::Wrap(float d) const {
 
 void CatmullRomPath::Locate(float d, size_t& segment, float& u) const {
     d = Wrap(d);
-    // A follower moves a few centimetres a step: its sample is nearly always the last one or the
-    // next, so those are tried before a search (the same sample: the last one at or below d).
-    auto holds = [&](size_t k) { return cumulative_[k] <= d && (k + 1 == cumulative_.size() || cumulative_[k + 1] > d); };
+    // A follower moves a few centimetres a step: its sample is nearly always the last one, the next
+    // or (going backwards) the one before, and after a lap the first; those are tried before a
+    // search. Whichever way it is found, it is the one sample that holds d: the last at or below it.
+    const size_t count = cumulative_.size();
+    auto holds = [&](size_t k) { return cumulative_[k] <= d && (k + 1 == count || cumulative_[k + 1] > d); };
     size_t k = hint_;
-    if (k >= cumulative_.size() || !holds(k)) {
-        if (k + 1 < cumulative_.size() && holds(k + 1)) ++k;
+    if (k >= count || !holds(k)) {
+        if (k + 1 < count && holds(k + 1)) ++k;
+        else if (k > 0 && k < count && holds(k - 1)) --k;
+        else if (holds(0)) k = 0;
         else {
             auto it = std::upper_bound(cumulative_.begin(), cumulative_.end(), d);
             k = it == cumulative_.begin() ? 0 : static_cast<size_t>(it - cumulative_.begin()) - 1;
