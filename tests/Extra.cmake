@@ -17,9 +17,9 @@ endif()
 include(${CMAKE_CURRENT_SOURCE_DIR}/e2e/levels.cmake)
 
 # Every scenario on the window with a real pointer and the layout check (label "window"): at
-# 1280x720 and at one other size, taken in turn by file (800x600, 1920x1080, 2560x1080). The 3D world
-# is left out (--ui-only): the screens do not depend on it and software drawing of the city would
-# cost minutes a file. Not in sanitizer builds (Mesa under ASan is slow and leaks).
+# 1280x720 and at one other size picked by the file's name (800x600, 1920x1080 or 2560x1080). The 3D
+# world is left out (--ui-only): the screens do not depend on it and software drawing of the city
+# would cost minutes a file. Not in sanitizer builds (Mesa under ASan is slow and leaks).
 # A scenario that cannot be played by clicks says why in its first comment line and is named here.
 set(TG_WINDOW_LEFT_OUT
 )
@@ -29,14 +29,15 @@ file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/desktop/window_pending.txt window_pendi
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/desktop/window_pending.txt)
 if(TARGET taxigame AND NOT TG_SANITIZE)
   set(window_sizes 800x600 1920x1080 2560x1080)
-  set(window_turn 0)
   foreach(f IN LISTS scenario_files)
     file(RELATIVE_PATH rel ${CMAKE_CURRENT_SOURCE_DIR}/scenarios ${f})
     if(rel IN_LIST TG_WINDOW_LEFT_OUT)
       continue()
     endif()
-    math(EXPR pick "${window_turn} % 3")
-    math(EXPR window_turn "${window_turn} + 1")
+    # The other size follows from the file's name, so a new file moves no other file's size.
+    string(MD5 digest "${rel}")
+    string(SUBSTRING "${digest}" 0 4 digest)
+    math(EXPR pick "0x${digest} % 3")
     list(GET window_sizes ${pick} other)
     foreach(size 1280x720 ${other})
       add_test(NAME window/${rel}@${size}

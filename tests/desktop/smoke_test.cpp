@@ -280,6 +280,7 @@ TEST(DesktopSmoke, FullscreenWithoutAWindowManagerDrawsForTheWindowItGot) {
 
 // A desktop window losing focus pauses the level as its pause button does and stays in the
 // foreground; minimising it is the app going to the background, and restoring it coming back.
+// Frames drawn for a script are timed like the others (the F3 overlay).
 TEST(DesktopSmoke, LosingFocusPausesTheLevelAndMinimisingIsTheBackground) {
     if (!std::getenv("TG_DESKTOP_SMOKE")) GTEST_SKIP() << "runs as the desktop/smoke CTest test";
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -297,6 +298,11 @@ TEST(DesktopSmoke, LosingFocusPausesTheLevelAndMinimisingIsTheBackground) {
     WriteHandOver({StartMode::Career, 3, 0});
     game::EnsureManagers(world);
     world.LoadSceneNow("GamePlay");
+    // A script ticks the game itself; its drawn frames are timed for the F3 overlay too.
+    app.SetDrawOnTicks(true);
+    for (int i = 0; i < 3; ++i) app.host().Tick(1.0 / 60);
+    app.SetDrawOnTicks(false);
+    EXPECT_GT(app.frameMs(), 0.0);
     auto frames = [&](int n) {
         for (int i = 0; i < n; ++i) app.Frame(1.0 / 60);
     };
