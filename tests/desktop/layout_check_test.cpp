@@ -78,15 +78,15 @@ TEST(LayoutCheck, WhatLiesOnAControlsCentreDecidesWhetherItIsCovered) {
         const char* coveredBy;     // nullptr: reachable
     } cases[] = {
         {"alone", {}, nullptr},
-        {"its own picture", {Picture("/C/OK/Face", kButton, 0)}, nullptr},
+        {"its own picture", {Picture("/C/Hud/OK/Face", kButton, 0)}, nullptr},
         {"a caption that lets the pointer through", {Label("/C/Hud/Coins", {550, 310, 100, 40}, {560, 315, 80, 30})}, nullptr},
         {"a panel over it", {Picture("/C/Reward", {300, 200, 700, 400})}, "/C/Reward"},
         {"a panel beside the centre", {Picture("/C/Side", {0, 0, 590, 720})}, nullptr},
-        {"another button", {Control("/C/Next", {580, 320, 40, 40})}, "/C/Next"},
+        {"another button", {Control("/C/Hud/Next", {580, 320, 40, 40})}, "/C/Hud/Next"},
         {"an ad", {Ad({560, 0, 300, 400})}, "the ad mrec"},
     };
     for (const Case& c : cases) {
-        std::vector<Drawn> items{Control("/C/OK", kButton)};
+        std::vector<Drawn> items{Control("/C/Hud/OK", kButton)};
         for (const Drawn& d : c.above) items.push_back(d);
         LayoutScene s = Screen(items);
         std::string why;
@@ -96,9 +96,9 @@ TEST(LayoutCheck, WhatLiesOnAControlsCentreDecidesWhetherItIsCovered) {
         auto covered = std::find_if(found.begin(), found.end(), [](const Finding& f) { return f.key.rfind("covered|", 0) == 0; });
         if (c.coveredBy) {
             ASSERT_NE(covered, found.end()) << c.name;
-            EXPECT_EQ(covered->key, std::string("covered|/C/OK|") + c.coveredBy) << c.name;
+            EXPECT_EQ(covered->key, std::string("covered|/C/Hud/OK|") + c.coveredBy) << c.name;
             // The message names both and their rectangles, and the screen.
-            EXPECT_NE(covered->message.find("/C/OK (Button, 500,300 200x60)"), std::string::npos) << covered->message;
+            EXPECT_NE(covered->message.find("/C/Hud/OK (Button, 500,300 200x60)"), std::string::npos) << covered->message;
             EXPECT_NE(covered->message.find(c.coveredBy), std::string::npos) << covered->message;
             EXPECT_NE(covered->message.find("screen \"Test\" at 1280x720"), std::string::npos) << covered->message;
         } else {
@@ -107,7 +107,7 @@ TEST(LayoutCheck, WhatLiesOnAControlsCentreDecidesWhetherItIsCovered) {
     }
 }
 
-TEST(LayoutCheck, DisabledControlsModalScreensAndFullScreenAdsAreNotCoverFaults) {
+TEST(LayoutCheck, DisabledControlsModalScreensOpenDialogsAndFullScreenAdsAreNotCoverFaults) {
     // A panel over a button that cannot be used now is not in a player's way.
     LayoutScene s = Screen({Control("/C/OK", kButton), Picture("/C/Reward", {0, 0, 1280, 720})});
     s.items[0].usable = false;
@@ -119,6 +119,14 @@ TEST(LayoutCheck, DisabledControlsModalScreensAndFullScreenAdsAreNotCoverFaults)
     std::string why;
     EXPECT_FALSE(Reaches(modal, 0, kButton.cx(), kButton.cy(), &why));
     EXPECT_NE(why.find("/C/Loading/Bar"), std::string::npos) << why;
+    // An open dialog with controls of its own (pause, a daily reward) over the screen behind it:
+    // not in play until it closes. A panel that only shows something is in the way.
+    LayoutScene dialog = Screen({Control("/C/Level/OK", kButton), Picture("/C/Pause", {300, 200, 700, 400}),
+                                 Control("/C/Pause/Resume", {400, 450, 200, 60})});
+    EXPECT_TRUE(Keys(dialog).empty());
+    EXPECT_FALSE(Reaches(dialog, 0, kButton.cx(), kButton.cy(), &why));
+    dialog.items[2].usable = false;
+    EXPECT_EQ(Keys(dialog), std::vector<std::string>{"covered|/C/Level/OK|/C/Pause"});
     // A full-screen ad covers everything by design; a click then goes nowhere in the game.
     LayoutScene ad = Screen({Control("/C/OK", kButton)});
     ad.fullscreenAd = true;

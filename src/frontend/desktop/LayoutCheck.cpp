@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string_view>
 
 namespace tg::desktop {
 namespace {
@@ -50,6 +51,27 @@ bool UnderModal(const LayoutScene& s, size_t index) {
             d.control != s.items[index].control)
             return true;
     }
+    return false;
+}
+
+// The top-level panel a drawn thing belongs to: its path's first two steps ("/Canvas/pausePanel").
+std::string_view PanelOf(std::string_view path) {
+    if (path.empty() || path.front() != '/') return {};
+    size_t second = path.find('/', 1);
+    if (second == std::string_view::npos) return path;
+    size_t third = path.find_first_of("/ ", second + 1);
+    return path.substr(0, third);
+}
+
+// Whether `cover` belongs to another panel that offers controls of its own: an open dialog (pause,
+// a daily reward) over what the player left behind it, which is not in play until it closes. A
+// panel that only shows something (a reward count, a sticker) or an ad over a control is a fault.
+bool BehindDialog(const LayoutScene& s, const Drawn& control, const Drawn& cover) {
+    if (cover.kind == Drawn::Kind::Ad) return false;
+    std::string_view panel = PanelOf(cover.path);
+    if (panel.empty() || panel == PanelOf(control.path)) return false;
+    for (const Drawn& d : s.items)
+        if (d.kind == Drawn::Kind::Control && d.usable && d.visible && PanelOf(d.path) == panel) return true;
     return false;
 }
 
@@ -100,8 +122,9 @@ std::vector<Finding> CheckLayout(const LayoutScene& s) {
                                fmt::format("layout: {} lies outside the {:g}x{:g} window {}", Describe(d), s.width, s.height, Where(s))});
             } else if (d.usable && !s.fullscreenAd && !UnderModal(s, i)) {
                 std::string why;
-                if (!Reaches(s, static_cast<int>(i), d.rect.cx(), d.rect.cy(), &why)) {
-                    const int top = TopAt(s, d.rect.cx(), d.rect.cy());
+                const int top = TopAt(s, d.rect.cx(), d.rect.cy());
+                if (!Reaches(s, static_cast<int>(i), d.rect.cx(), d.rect.cy(), &why) &&
+                    !(top >= 0 && BehindDialog(s, d, s.items[static_cast<size_t>(top)]))) {
                     const std::string by = top >= 0 ? s.items[static_cast<size_t>(top)].path : std::string();
                     out.push_back({fmt::format("covered|{}|{}", d.path, by),
                                    fmt::format("layout: {} is covered at its centre: {} {}", Describe(d), why, Where(s))});
