@@ -8,7 +8,8 @@ PACKAGES=(
   g++ cmake ninja-build pkgconf make
   libsdl2-dev libimgui-dev libbullet-dev libsqlite3-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev libspdlog-dev libcli11-dev libstb-dev libglm-dev
-  libgl1-mesa-dri libegl-mesa0 xvfb xauth libx11-dev
+  libbackward-cpp-dev libdw-dev
+  libgl1-mesa-dri libegl-mesa0 xvfb xauth fonts-dejavu-core fonts-fork-awesome libx11-dev
 )
 for group in "$@"; do
   case "$group" in

@@ -51,3 +51,10 @@ if(TARGET taxigame AND NOT TG_SANITIZE)
     endforeach()
   endforeach()
 endif()
+
+# Recordings and crash reports: the window game records a scripted run and crashes on purpose.
+if(TARGET tests_replay AND TARGET tg_desktop)
+  target_link_libraries(tests_replay PRIVATE tg_desktop)
+  target_compile_definitions(tests_replay PRIVATE TG_DESKTOP_BINARY="$<TARGET_FILE:taxigame>")
+  add_dependencies(tests_replay taxigame taxigame-sim)
+endif()

@@ -3,6 +3,7 @@
 #include "gameplay/GameController.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Prefs.h"
 #include "platform/engine/Render.h"
 #include "platform/engine/World.h"
 #include "platform/packages/Tween.h"
@@ -13,7 +14,10 @@
 #include "rewards/Show_GamePlayInterstitialAD.h"
 #include "rewards/XmultiScript.h"
 #include "scenes/UiBuild.h"
+#include "state/Keys.h"
 #include "state/Loading.h"
+
+#include <fmt/format.h>
 
 namespace tg::scenes {
 
@@ -35,6 +39,15 @@ void GamePlayAdWarning::ResumeIfStillUp() {
     pacer->_Restart_Timer();
 }
 
+void WinCoinsSummary::Describe(ClassBuilder<WinCoinsSummary>& c) { c.Field("lines", &WinCoinsSummary::lines); }
+
+void WinCoinsSummary::Update() {
+    const std::string text =
+        fmt::format("LEVEL REWARD  {}    TOTAL  {}", Prefs::GetInt(keys::ThisLevelCash), Prefs::GetInt(keys::TotalCash));
+    for (const Ref<Text>& line : lines)
+        if (Text* t = line.get()) t->text = text;
+}
+
 namespace {
 
 // The confirm button of the instruction panel: play starts there.
@@ -52,12 +65,13 @@ void BuildGiftBox(World& w, GameController& gc, GamePlay_Monetize& monetize) {
     // The cycle lives on an object that pause never hides, so it survives every pause; only its
     // button sits in the driving display.
     auto* gift = w.CreateObject("GiftBox_TimerGamePlay")->AddComponent<GiftBox_TimerGamePlay>();
-    Button* button = ui::MakeButton(w, ui, "GiftButton", "GIFT", "middle-left", {80, -20, 0}, {120, 76, 0}, &monetize,
-                                    "Reward_GamePlay", Arg::None(), {0.85f, 0.3f, 0.6f, 1});
+    Button* button = ui::MakeButton(w, ui, "GiftButton", "GIFT", "middle-left", {85, 98, 0}, {130, 56, 0}, &monetize,
+                                    "Reward_GamePlay", Arg::None(), ui::kVideo);
+    ui::Icon(button->gameObject(), "gift");
     button->gameObject()->AddComponent<Animator>()->controller = "TimerButton";
     gift->timerButton = button;
     gift->rewardedVideoButton = button;
-    gift->timerText = ui::Label(w, button->gameObject(), "Timer", "00:30", "bottom-centre", {0, 14, 0}, {110, 24, 0}, 18);
+    gift->timerText = ui::Label(w, button->gameObject(), "Timer", "00:30", "bottom-centre", {0, 11, 0}, {110, 18, 0}, 15);
     if (Button* ok = InstructionConfirm(gc)) ok->onClick.push_back({gift, "Start_Timer", Arg::None(), false});
     else log::Warn("GamePlay: no instruction confirm button; the gift box will not start");
 }
@@ -70,8 +84,9 @@ GamePlay_AdButtons* BuildSmoke(World& w, GameController& gc) {
     smoke->AddComponent<ParticleSystem>()->startColor = Color{0.6f, 0.6f, 0.62f, 0.7f};
     smoke->SetActive(false);
     buttons->_SmokeOBJ = smoke;
-    ui::MakeButton(w, gc.gamePlayUI.get(), "SmokeButton", "SMOKE", "middle-right", {-220, 120, 0}, {120, 56, 0}, buttons,
-                   "Smoke_Spawn", Arg::None(), {0.45f, 0.45f, 0.5f, 1});
+    ui::Dress(ui::MakeButton(w, gc.gamePlayUI.get(), "SmokeButton", "SMOKE", "middle-right", {-156, 27, 0}, {92, 50, 0}, buttons,
+                             "Smoke_Spawn"),
+              ui::kSecondary, "smoke");
     return buttons;
 }
 
@@ -90,8 +105,9 @@ void BuildSpin(World& w, GameController& gc, GamePlay_AdButtons& buttons) {
         spin->ease = TweenAnimation::Ease::InOutQuad;
         spin->fromCurrentPose = true;
     }
-    ui::MakeButton(w, gc.gamePlayUI.get(), "SpinButton", "SPIN", "middle-right", {-220, 50, 0}, {120, 56, 0}, &buttons,
-                   "Vehicle_Rotation", Arg::None(), {0.45f, 0.45f, 0.5f, 1});
+    ui::Dress(ui::MakeButton(w, gc.gamePlayUI.get(), "SpinButton", "SPIN", "middle-right", {-58, 27, 0}, {92, 50, 0}, &buttons,
+                             "Vehicle_Rotation"),
+              ui::kSecondary, "spin");
 }
 
 // The reward hint shows with the driving display; a tap puts it away for the rest of the level.

@@ -38,6 +38,16 @@ class GamePlayAdWarning : public Component {
     void ResumeIfStillUp();
 };
 
+// The win screen's coin lines: what the level paid and the balance, as stored, so a doubled or
+// multiplied reward shows at once (the level-reward count below shows the first payment).
+class WinCoinsSummary : public Component {
+    TG_COMPONENT(WinCoinsSummary)
+   public:
+    static void Describe(ClassBuilder<WinCoinsSummary>& c);
+    std::vector<Ref<Text>> lines;
+    void Update() override;
+};
+
 // Adds them to a level built by BuildGamePlay, wiring them to its components. Call at its end.
 void BuildGamePlayRewards(World& w);
 

@@ -42,7 +42,9 @@
 #include "scenes/ExtrasBuild.h"
 #include "scenes/GamePlayTraffic.h"
 #include "scenes/GamePlayRewards.h"
+#include "scenes/Hud.h"
 #include "scenes/MeshBuild.h"
+#include "scenes/UiBuild.h"
 #include "state/Loading.h"
 
 #include <cmath>
@@ -122,9 +124,10 @@ BoxCollider* Box(GameObject* o, const Vec3& size, const Vec3& center = Vec3(0), 
 }
 
 // A solid, drawn, axis-aligned box (static unless a Rigidbody sits above it).
-GameObject* SolidBox(World& w, const std::string& name, GameObject* parent, const content::ColoredBox& cb, bool solid = true) {
+GameObject* SolidBox(World& w, const std::string& name, GameObject* parent, const content::ColoredBox& cb, bool solid = true,
+                     const char* mesh = "cube") {
     GameObject* o = At(w, name, parent, cb.box.center);
-    Mesh(o, "cube", cb.box.size, Rgb(cb.color));
+    Mesh(o, mesh, cb.box.size, Rgb(cb.color));
     if (solid) Box(o, cb.box.size);
     return o;
 }
@@ -179,11 +182,17 @@ Button* Btn(World& w, const std::string& name, GameObject* parent, const std::st
     return b;
 }
 
+// The win and fail screens' panels: low enough to leave the screen's title clear below the top
+// banner at every window shape.
+const Vec3 kEndPanel(720, 420, 0);
+// The briefings leave the offers at the left and the driving controls at the right in view.
+const Vec3 kBriefPanel(620, 440, 0);
+
 // A centred panel with a dark backdrop and a title.
 GameObject* Panel(World& w, const std::string& name, GameObject* parent, const std::string& title, Vec3 size = Vec3(760, 460, 0),
                   bool active = false) {
     GameObject* p = Ui(w, name, parent, "centre", Vec3(0), size, active);
-    Backdrop(p, Rgb(0.05f, 0.07f, 0.12f, 0.92f));
+    Backdrop(p, Rgb(0.05f, 0.07f, 0.12f, 0.97f));
     if (!title.empty()) Label(w, "Title", p, title, "top-centre", Vec3(0, -40, 0), Vec3(size.x - 40, 50, 0), 34);
     return p;
 }
@@ -223,8 +232,10 @@ void BuildCity(World& w, const Content& c) {
         const float y = e.bridge ? 0.02f : 0.01f;
         GameObject* r = At(w, e.name.empty() ? "Road_" + std::to_string(i) : e.name, roads,
                            Vec3((a.x + b.x) / 2, y, (a.y + b.y) / 2), yaw);
-        Mesh(r, "cube", Vec3(e.width, 0.02f, len), kRoad);
-        if (len > e.width) Part(w, "CentreLine", r, "cube", Vec3(0, 0.012f, 0), Vec3(0.18f, 0.01f, len - e.width), kMarking);
+        // The road's model carries its markings, lamps and traffic lights; the lights along the
+        // grid's two directions show opposite aspects.
+        Mesh(r, std::abs(d.x) >= std::abs(d.y) ? "road_green" : "road_red", Vec3(e.width, 0.02f, len), kRoad);
+        if (len > e.width) Part(w, "CentreLine", r, "lanedashes", Vec3(0, 0.012f, 0), Vec3(0.18f, 0.01f, len - e.width), kMarking);
     }
     for (const content::RoadNode& n : city.nodes) {
         float width = 0;
@@ -237,7 +248,7 @@ void BuildCity(World& w, const Content& c) {
     }
 
     GameObject* blocks = Obj(w, "Blocks", root);
-    for (size_t i = 0; i < city.blocks.size(); ++i) SolidBox(w, "Block_" + std::to_string(i), blocks, city.blocks[i].box);
+    for (size_t i = 0; i < city.blocks.size(); ++i) SolidBox(w, "Block_" + std::to_string(i), blocks, city.blocks[i].box, true, "block");
 
     // Water draws; its triggers belong to the levels (section 6) and it has no solid body.
     GameObject* water = Obj(w, "Water", root);
@@ -250,7 +261,7 @@ void BuildCity(World& w, const Content& c) {
     for (size_t i = 0; i < city.bridges.size(); ++i) {
         const content::Bridge& br = city.bridges[i];
         GameObject* b = SolidBox(w, "Bridge_" + std::to_string(i), bridges, br.deck);
-        for (size_t r = 0; r < br.rails.size(); ++r) SolidBox(w, "Rail_" + std::to_string(r), b, br.rails[r]);
+        for (size_t r = 0; r < br.rails.size(); ++r) SolidBox(w, "Rail_" + std::to_string(r), b, br.rails[r], true, "railing");
     }
 
     GameObject* walls = Obj(w, "Walls", root);
@@ -264,15 +275,20 @@ GameObject* BuildEnvironmentProps(World& w, GameObject* parent) {
     if (!c) return root;
     GameObject* buildings = Obj(w, "Buildings", root);
     for (size_t i = 0; i < c->city.buildings.size(); ++i)
-        SolidBox(w, "Building_" + std::to_string(i), buildings, c->city.buildings[i]);
+        SolidBox(w, "Building_" + std::to_string(i), buildings, c->city.buildings[i], true, BuildingModel(i).c_str());
     GameObject* parks = Obj(w, "Parks", root);
     for (size_t i = 0; i < c->city.parks.size(); ++i) {
         const content::Park& p = c->city.parks[i];
-        GameObject* park = SolidBox(w, "Park_" + std::to_string(i), parks, p.lawn, false);
+        GameObject* park = SolidBox(w, "Park_" + std::to_string(i), parks, p.lawn, false, "park");
         for (size_t t = 0; t < p.trees.size(); ++t) {
             GameObject* tree = At(w, "Tree_" + std::to_string(t), park, p.trees[t]);
             Part(w, "Trunk", tree, "cylinder", Vec3(0, 1.5f, 0), Vec3(0.45f, 3.0f, 0.45f), Rgb(0.42f, 0.3f, 0.18f));
-            Part(w, "Crown", tree, "sphere", Vec3(0, 4.0f, 0), Vec3(3.6f, 3.2f, 3.6f), Rgb(0.22f, 0.5f, 0.22f));
+            // Three kinds of crown in a few greens, so no two neighbours look alike.
+            const size_t kind = (t + i) % 3;
+            static const Color greens[] = {Rgb(0.22f, 0.5f, 0.22f), Rgb(0.3f, 0.56f, 0.2f), Rgb(0.16f, 0.42f, 0.26f), Rgb(0.36f, 0.52f, 0.18f)};
+            const Color& green = greens[(t * 7 + i) % std::size(greens)];
+            if (kind == 1) Part(w, "Crown", tree, "crown_1", Vec3(0, 4.3f, 0), Vec3(3.0f, 4.6f, 3.0f), green);
+            else Part(w, "Crown", tree, kind == 0 ? "crown_0" : "crown_2", Vec3(0, 4.0f, 0), Vec3(3.6f, 3.2f, 3.6f), green);
             Box(tree, Vec3(0.5f, 3.0f, 0.5f), Vec3(0, 1.5f, 0));
         }
     }
@@ -316,8 +332,8 @@ VehicleHandling HandlingOf(const content::Car& car) {
 GameObject* Figure(World& w, const std::string& name, GameObject* parent, const Vec3& localPos, float height, const Color& shirt) {
     GameObject* f = Obj(w, name, parent, false);
     f->transform().localPosition = localPos;
-    Part(w, "Body", f, "capsule", Vec3(0, height / 2, 0), Vec3(0.5f, height, 0.5f), shirt);
-    Part(w, "Head", f, "sphere", Vec3(0, height + 0.12f, 0), Vec3(0.28f, 0.28f, 0.28f), Rgb(0.85f, 0.68f, 0.55f));
+    Part(w, "Body", f, "person", Vec3(0, height / 2, 0), Vec3(0.5f, height, 0.5f), shirt);
+    Part(w, "Head", f, "head", Vec3(0, height + 0.12f, 0), Vec3(0.28f, 0.28f, 0.28f), Rgb(0.85f, 0.68f, 0.55f));
     return f;
 }
 
@@ -370,12 +386,13 @@ GameObject* BuildTaxi(World& w, GameObject* parent, const content::Car& car, int
     Figure(w, "Leaving_Training", other, kerb, 1.7f, ShirtOf(4));
 
     // The animator comes first on the door: the door's `enabled` is the animator's, as the level switches it.
+    // It stands at its hinge (the door's front edge), so that turning it swings the door open.
     GameObject* door = Obj(w, "DoorLeft", taxi);
-    door->transform().localPosition = Vec3(-w2 / 2 - 0.03f, clearance + h * 0.4f, -l * 0.05f);
+    door->transform().localPosition = Vec3(-w2 / 2 - 0.03f, clearance + h * 0.4f, -l * 0.05f + l * 0.14f);
     auto* anim = door->AddComponent<Animator>();
     anim->controller = "TaxiDoorClose";
     anim->SetEnabled(false);
-    Mesh(door, "cube", Vec3(0.06f, h * 0.6f, l * 0.28f), paint);
+    Mesh(door, "door", Vec3(0.06f, h * 0.6f, l * 0.28f), paint);
 
     // Close-up while a passenger gets in: beside the car, looking at the left door.
     GameObject* close = Obj(w, "LastCamera", taxi, false);
@@ -426,8 +443,8 @@ GameObject* Zone(World& w, const std::string& name, GameObject* parent, const co
 
 GameObject* WaitingPassenger(World& w, GameObject* parent, const content::Pose& p, int shirt) {
     GameObject* o = At(w, "Passenger", parent, p.pos, p.yaw);
-    Part(w, "Body", o, "capsule", Vec3(0, 0.85f, 0), Vec3(0.5f, 1.7f, 0.5f), ShirtOf(shirt));
-    Part(w, "Head", o, "sphere", Vec3(0, 1.82f, 0), Vec3(0.28f, 0.28f, 0.28f), Rgb(0.85f, 0.68f, 0.55f));
+    Part(w, "Body", o, "person_wave", Vec3(0, 0.85f, 0), Vec3(0.5f, 1.7f, 0.5f), ShirtOf(shirt));
+    Part(w, "Head", o, "head", Vec3(0, 1.82f, 0), Vec3(0.28f, 0.28f, 0.28f), Rgb(0.85f, 0.68f, 0.55f));
     Part(w, "Waving", o, "sphere", Vec3(0.4f, 1.9f, 0), Vec3(0.14f, 0.14f, 0.14f), Rgb(1, 0.9f, 0.3f), true);
     return o;
 }
@@ -518,7 +535,7 @@ std::vector<Ref<GameObject>> Texts(World& w, GameObject* parent, const std::vect
     std::vector<Ref<GameObject>> out;
     for (size_t i = 0; i < levels.size(); ++i) {
         Text* t = Label(w, "Text_" + std::to_string(i + 1), parent, after ? levels[i].textAfter : levels[i].text, "centre",
-                        Vec3(0, 20, 0), Vec3(680, 240, 0), 24, false);
+                        Vec3(0, 20, 0), Vec3(560, 250, 0), 23, false);
         out.emplace_back(t->gameObject());
     }
     return out;
@@ -637,53 +654,72 @@ void BuildGamePlay(World& w) {
     // Driving display (hidden until the instructions are confirmed).
     GameObject* ui = Stretch(w, "gamePlayUI", canvas, false);
     gc->gamePlayUI = ui;
-    Label(w, "LevelLabel", ui, "LEVEL", "top-left", Vec3(90, -30, 0), Vec3(140, 30, 0), 20);
-    gc->LevelNumber = Label(w, "LevelNumber", ui, "1", "top-left", Vec3(90, -62, 0), Vec3(160, 36, 0), 30);
-    gc->coinsText = Label(w, "Coins", ui, "0", "top-right", Vec3(-110, -30, 0), Vec3(180, 36, 0), 28);
-    gc->skipbtn = Btn(w, "SkipButton", ui, "SKIP LEVEL", gc, "skip_level_video", "top-right", Vec3(-130, -90, 0))->gameObject();
-    GameObject* livesObj = Ui(w, "Lives", ui, "top-left", Vec3(90, -110, 0), Vec3(160, 36, 0));
-    Label(w, "Caption", livesObj, "HITS", "middle-left", Vec3(30, 0, 0), Vec3(60, 30, 0), 20);
-    gc->lives = Label(w, "Count", livesObj, "0", "middle-right", Vec3(-30, 0, 0), Vec3(60, 30, 0), 26);
+    // Top left: pause and settings, the level, coins and hits. The top banner strip and the
+    // 300 x 250 corners on the right stay clear (they hold ads on every screen).
+    Label(w, "LevelLabel", ui, "LEVEL", "top-left", Vec3(232, -30, 0), Vec3(120, 24, 0), 18)->color = ui::kMuted;
+    gc->LevelNumber = Label(w, "LevelNumber", ui, "1", "top-left", Vec3(232, -60, 0), Vec3(120, 36, 0), 30);
+    gc->coinsText = Label(w, "Coins", ui, "0", "top-left", Vec3(112, -114, 0), Vec3(184, 40, 0), 28);
+    gc->coinsText->alignment = "left";
+    gc->coinsText->color = ui::kGold;
+    ui::Icon(gc->coinsText->gameObject(), "coin");
+    gc->skipbtn = ui::Dress(Btn(w, "SkipButton", ui, "SKIP", gc, "skip_level_video", "top-left", Vec3(342, -46, 0), Vec3(90, 64, 0)),
+                            ui::kVideo, "skip")->gameObject();
+    GameObject* livesObj = Ui(w, "Lives", ui, "top-left", Vec3(112, -158, 0), Vec3(184, 36, 0));
+    Label(w, "Caption", livesObj, "HITS", "middle-left", Vec3(40, 0, 0), Vec3(80, 30, 0), 20)->color = ui::kMuted;
+    gc->lives = Label(w, "Count", livesObj, "0", "middle-right", Vec3(-40, 0, 0), Vec3(80, 30, 0), 26);
     gc->_LivesObj = livesObj;
-    Btn(w, "PauseButton", ui, "II", gc, "PuseMethod", "top-left", Vec3(220, -45, 0), Vec3(64, 64, 0));
-    Btn(w, "SettingsButton", ui, "SET", gc, "SettingMethod", "top-left", Vec3(300, -45, 0), Vec3(64, 64, 0));
-    Btn(w, "RespawnButton", ui, "RESET", monetize, "Spawn_VehicleGamePlayBtn", "middle-right", Vec3(-80, 120, 0), Vec3(120, 56, 0));
-    Btn(w, "RewardButton", ui, "+200", monetize, "Reward_GamePlay", "middle-right", Vec3(-80, 50, 0), Vec3(120, 56, 0));
+    ui::Dress(Btn(w, "PauseButton", ui, "", gc, "PuseMethod", "top-left", Vec3(52, -46, 0), Vec3(64, 64, 0)), ui::kSecondary, "pause");
+    ui::Dress(Btn(w, "SettingsButton", ui, "", gc, "SettingMethod", "top-left", Vec3(126, -46, 0), Vec3(64, 64, 0)), ui::kSecondary,
+              "settings");
+    // The offers, together at the left (skipping the level with the level's number): they pay or
+    // cost a video, unlike the driving controls.
+    // The driving controls: two rows at the right, between the two 300 x 250 corners.
+    ui::Dress(Btn(w, "RespawnButton", ui, "RESET", monetize, "Spawn_VehicleGamePlayBtn", "middle-right", Vec3(-58, -27, 0), Vec3(92, 50, 0)),
+              ui::kSecondary, "reset");
+    ui::Dress(Btn(w, "RewardButton", ui, "+200", monetize, "Reward_GamePlay", "middle-left", Vec3(85, -30, 0), Vec3(130, 56, 0)),
+              ui::kVideo, "video");
     GameObject* minimapView = Ui(w, "Minimap", ui, "bottom-left", Vec3(130, 130, 0), Vec3(220, 220, 0));
     Backdrop(minimapView, Rgb(0, 0, 0, 0.35f));
     gc->minimap_Renderer = minimapView->AddComponent<MinimapRenderer>();
     auto* routes = minimapView->AddComponent<MinimapRoute>();
     routes->roads = RoadsOf(c.city);
     gc->minimap_Routes = routes;
-    // Nitro offer and the screen-view logger start when play starts.
-    GameObject* nosObj = Ui(w, "Nos_Rewarded", ui, "bottom-right", Vec3(-90, 230, 0), Vec3(120, 56, 0));
+    // Nitro and the screen-view logger start when play starts.
+    GameObject* nosObj = Ui(w, "Nos_Rewarded", ui, "middle-right", Vec3(-254, 27, 0), Vec3(92, 50, 0));
     auto* nos = nosObj->AddComponent<Nos_Rewarded>();
-    nos->Nos_RewardedButton = Btn(w, "NosButton", nosObj, "NITRO", nos, "NOSRewarded_AD", "centre", Vec3(0), Vec3(120, 56, 0));
-    nos->Nos_RewardedTxt = Label(w, "NosCount", nosObj, "0", "centre", Vec3(0), Vec3(120, 56, 0), 28, false);
+    nos->Nos_RewardedButton = ui::Dress(Btn(w, "NosButton", nosObj, "NITRO", nos, "NOSRewarded_AD", "centre", Vec3(0), Vec3(92, 50, 0)),
+                                        ui::kSecondary, "nitro");
+    // The charges left, a badge on the button's corner.
+    nos->Nos_RewardedTxt = Label(w, "NosCount", nosObj, "0", "top-right", Vec3(-4, 2, 0), Vec3(30, 22, 0), 16, false);
     Obj(w, "LogScreenViewGamePlay", ui)->AddComponent<LogScreenViewGamePlay>();
     // An offer button that animates in and out (bound to its animation events).
-    GameObject* offer = Ui(w, "OfferButton", ui, "middle-left", Vec3(80, 60, 0), Vec3(120, 56, 0));
+    GameObject* offer = Ui(w, "OfferButton", ui, "middle-left", Vec3(85, 34, 0), Vec3(130, 56, 0));
     offer->AddComponent<Animator>()->controller = "TimerButton";
     auto* offerTimer = offer->AddComponent<GamePlay_Timer>();
     offerTimer->TimerButton = offer;
-    offerTimer->RewardedButton = Btn(w, "RewardedButton", offer, "OFFER", monetize, "Reward_GamePlay", "centre", Vec3(0), Vec3(120, 56, 0));
-    GameObject* indicators = Ui(w, "Indicators", ui, "top-centre", Vec3(0, -120, 0), Vec3(500, 60, 0));
+    offerTimer->RewardedButton =
+        ui::Dress(Btn(w, "RewardedButton", offer, "OFFER", monetize, "Reward_GamePlay", "centre", Vec3(0), Vec3(130, 56, 0)), ui::kVideo, "video");
+    GameObject* indicators = Ui(w, "Indicators", ui, "top-centre", Vec3(0, -150, 0), Vec3(500, 60, 0));
     gc->clientWaiting = Label(w, "clientWaiting", indicators, "THE CUSTOMER IS WAITING", "centre", Vec3(0, 0, 0), Vec3(500, 30, 0), 24, false)->gameObject();
-    gc->go = Label(w, "go", indicators, "GO!", "centre", Vec3(0, -34, 0), Vec3(200, 36, 0), 32, false)->gameObject();
+    gc->go = Label(w, "go", indicators, "GO!", "centre", Vec3(0, -40, 0), Vec3(200, 36, 0), 32, false)->gameObject();
     gc->coins = Label(w, "coins", indicators, "EARN COINS: DRIVE SAFELY", "centre", Vec3(0, 0, 0), Vec3(500, 30, 0), 22, false)->gameObject();
-    GameObject* rewardTxt = Label(w, "gamePlayReward_txt", ui, "WATCH A VIDEO FOR 200 COINS", "middle-right", Vec3(-140, 0, 0),
+    // The hint points at the +200 offer beside it.
+    GameObject* rewardTxt = Label(w, "gamePlayReward_txt", ui, "WATCH A VIDEO FOR 200 COINS", "middle-left", Vec3(290, -30, 0),
                                   Vec3(260, 30, 0), 18, false)->gameObject();
-    Text* pacerText = Label(w, "InterstitialTimer", ui, "50", "bottom-centre", Vec3(0, 20, 0), Vec3(80, 24, 0), 16);
+    // The play-time ad countdown, labelled, above the bottom banner strip.
+    Text* pacerText = Label(w, "InterstitialTimer", ui, "50", "bottom-centre", Vec3(36, 70, 0), Vec3(64, 24, 0), 18);
+    pacerText->alignment = "left";
+    ui::Icon(pacerText->gameObject(), "clock", ui::kMuted);
     Ui(w, "Controls", ui, "bottom-right", Vec3(-200, 90, 0), Vec3(360, 140, 0));  // the front end's touch pedals
 
     // Instruction panel with every level's text (only the current one shows).
-    GameObject* instr = Panel(w, "InstrcutionPanel", canvas, "INSTRUCTIONS", Vec3(760, 460, 0));
+    GameObject* instr = Panel(w, "InstrcutionPanel", canvas, "INSTRUCTIONS", kBriefPanel);
     gc->InstrcutionPanel = instr;
     gc->trainigMode_Texts = Texts(w, Obj(w, "TrainingTexts", instr), c.levels.training, false);
     gc->carrierMode__Texts = Texts(w, Obj(w, "CareerTexts", instr), c.levels.career, false);
     gc->timeTrail__Text = Texts(w, Obj(w, "TimeTrialTexts", instr), c.levels.timeTrial, false);
     gc->hideObjects.emplace_back(Label(w, "Tip", instr, "Tip: follow the arrows and the route on the minimap.", "bottom-centre",
-                                       Vec3(0, 110, 0), Vec3(680, 30, 0), 20, false)->gameObject());
+                                       Vec3(0, 110, 0), Vec3(560, 30, 0), 20, false)->gameObject());
     Btn(w, "OK", instr, "OK", gc, "Instruction_OK", "bottom-centre", Vec3(0, 50, 0));
 
     // The customer's call and the job instructions after it.
@@ -692,7 +728,7 @@ void BuildGamePlay(World& w) {
     Label(w, "Caller", call, "A customer needs a taxi!", "centre", Vec3(0, 10, 0), Vec3(460, 40, 0), 26);
     Btn(w, "Accept", call, "ACCEPT", gc, "Call_Yes", "bottom-centre", Vec3(-120, 50, 0), Vec3(200, 64, 0));
     Btn(w, "Decline", call, "DECLINE", gc, "Call_NO", "bottom-centre", Vec3(120, 50, 0), Vec3(200, 64, 0));
-    GameObject* after = Panel(w, "after_call_Instruction", canvas, "THE JOB", Vec3(760, 460, 0));
+    GameObject* after = Panel(w, "after_call_Instruction", canvas, "THE JOB", kBriefPanel);
     gc->after_call_Instruction = after;
     gc->carrierMode__Texts_after = Texts(w, Obj(w, "CareerTexts", after), c.levels.career, true);
     gc->timeTrail__Text_after = Texts(w, Obj(w, "TimeTrialTexts", after), c.levels.timeTrial, true);
@@ -702,7 +738,7 @@ void BuildGamePlay(World& w) {
     GameObject* hit = Stretch(w, "hit_screen", canvas, false);
     Backdrop(hit, Rgb(0.9f, 0.05f, 0.05f, 0.35f));
     gc->hit_screen = hit;
-    gc->_CheckPoint_Text = Label(w, "CheckPointText", canvas, "CHECKPOINT", "top-centre", Vec3(0, -180, 0), Vec3(400, 50, 0), 36, false);
+    gc->_CheckPoint_Text = Label(w, "CheckPointText", canvas, "CHECKPOINT", "top-centre", Vec3(0, -235, 0), Vec3(400, 50, 0), 36, false);
     gc->objectivecompleted = Label(w, "objectivecompleted", canvas, "OBJECTIVE COMPLETED", "centre", Vec3(0, 120, 0),
                                    Vec3(600, 60, 0), 40, false)->gameObject();
     // The engine warning: nothing in the level raises it, but its operations stay bindable.
@@ -715,8 +751,9 @@ void BuildGamePlay(World& w) {
     parkingFill->SetFillAmount(0.0f);
     extras->slider = parkingFill;
 
-    // The countdown: outside the driving display and every panel that pause hides.
-    GameObject* timerObj = Ui(w, "Timer", canvas, "top-centre", Vec3(0, -100, 0), Vec3(200, 50, 0), false);
+    // The countdown: outside the driving display and every panel that pause hides; under the top
+    // banner and above the driving messages.
+    GameObject* timerObj = Ui(w, "Timer", canvas, "top-centre", Vec3(0, -84, 0), Vec3(200, 50, 0), false);
     auto* countdown = timerObj->AddComponent<Timer1>();
     countdown->trainigMode_Time = Limits(c.levels.training);
     countdown->timeTrail__Time = Limits(c.levels.timeTrial);
@@ -749,13 +786,14 @@ void BuildGamePlay(World& w) {
     GameObject* winScreen = Stretch(w, "LevelComplete", canvas, false);
     Backdrop(winScreen, Rgb(0, 0, 0, 0.55f));
     extras->levelComplete = winScreen;
-    Label(w, "Title", winScreen, "LEVEL COMPLETE", "top-centre", Vec3(0, -60, 0), Vec3(700, 60, 0), 44);
-    GameObject* win2x = Panel(w, "WinPanel_2XReward", winScreen, "DOUBLE YOUR REWARD");
+    Label(w, "Title", winScreen, "LEVEL COMPLETE", "top-centre", Vec3(0, -80, 0), Vec3(700, 44, 0), 40);
+    GameObject* win2x = Panel(w, "WinPanel_2XReward", winScreen, "DOUBLE YOUR REWARD", kEndPanel);
     auto* win2xTimer = win2x->AddComponent<DoubleReward_TimerOnWin>();
-    win2xTimer->TimerText = Label(w, "TimerText", win2x, "3", "centre", Vec3(0, 30, 0), Vec3(120, 80, 0), 60);
+    win2xTimer->TimerText = Label(w, "TimerText", win2x, "3", "centre", Vec3(0, 24, 0), Vec3(120, 76, 0), 60);
     Btn(w, "Video", win2x, "WATCH VIDEO x2", gc, "double_reward_video", "bottom-centre", Vec3(-130, 50, 0), Vec3(240, 64, 0));
     Btn(w, "NoThanks", win2x, "NO THANKS", monetize, "NoThanks_OnDoubleRewarded", "bottom-centre", Vec3(130, 50, 0), Vec3(240, 64, 0));
-    GameObject* winSlider = Panel(w, "WinPanel_RewardSlider", winScreen, "SPIN THE MULTIPLIER");
+    Label(w, "TimerCaption", win2x, "THE DOUBLING VIDEO STARTS IN", "centre", Vec3(0, 80, 0), Vec3(560, 28, 0), 20)->color = ui::kMuted;
+    GameObject* winSlider = Panel(w, "WinPanel_RewardSlider", winScreen, "SPIN THE MULTIPLIER", kEndPanel);
     auto* xmulti = winSlider->AddComponent<XmultiScript>();
     GameObject* bands = Ui(w, "Bands", winSlider, "centre", Vec3(0, 70, 0), Vec3(700, 60, 0));
     for (int i = 0; i < 7; ++i) {
@@ -773,22 +811,34 @@ void BuildGamePlay(World& w) {
     needle->wholeNumbers = true;
     needle->interactable = false;
     xmulti->X_slider = needle;
-    xmulti->multy_text = Label(w, "Amount", winSlider, "0", "centre", Vec3(0, -40, 0), Vec3(300, 50, 0), 36);
+    xmulti->multy_text = Label(w, "Amount", winSlider, "0", "centre", Vec3(110, -40, 0), Vec3(260, 50, 0), 36);
+    xmulti->multy_text->alignment = "left";
+    xmulti->multy_text->color = ui::kGold;
+    xmulti->multy_text->gameObject()->AddComponent<UIIcon>()->glyph = "coin";
     Btn(w, "Video", winSlider, "WATCH VIDEO", xmulti, "x_multi_video", "bottom-centre", Vec3(-130, 50, 0), Vec3(240, 64, 0));
     monetize->NoThanks_OnXMultiPanel =
         Btn(w, "NoThanks", winSlider, "NO THANKS", xmulti, "close_xmulti", "bottom-centre", Vec3(130, 50, 0), Vec3(240, 64, 0));
-    GameObject* carOffer = Panel(w, "WinPanel_CarOffer", winScreen, "TRY A NEW CAR IN THE NEXT LEVEL");
+    Label(w, "AmountCaption", winSlider, "WITH THE VIDEO", "centre", Vec3(-130, -40, 0), Vec3(240, 40, 0), 22)->alignment = "right";
+    GameObject* carOffer = Panel(w, "WinPanel_CarOffer", winScreen, "TRY A NEW CAR IN THE NEXT LEVEL", kEndPanel);
     monetize->PremiumOfferPanel_RewardedButton =
         Btn(w, "Video", carOffer, "WATCH VIDEO", monetize, "Reward_CarOffer", "bottom-centre", Vec3(-130, 50, 0), Vec3(240, 64, 0));
     monetize->NoThanks_OnLevelWin =
         Btn(w, "NoThanks", carOffer, "NO THANKS", monetize, "CompletePanel_NoThanks", "bottom-centre", Vec3(130, 50, 0), Vec3(240, 64, 0));
-    GameObject* last = Panel(w, "WinPanel_LastPanel", winScreen, "WELL DRIVEN!");
+    GameObject* last = Panel(w, "WinPanel_LastPanel", winScreen, "WELL DRIVEN!", kEndPanel);
     Btn(w, "Next", last, "NEXT", gc, "NextBUtton", "centre", Vec3(0, 40, 0));
     Btn(w, "Replay", last, "REPLAY", gc, "ReplayBUtton", "centre", Vec3(-240, -60, 0));
     Btn(w, "Home", last, "HOME", gc, "HomeButton", "centre", Vec3(240, -60, 0));
-    GameObject* lastFree = Panel(w, "WinPanel_LastFreeMode", winScreen, "JOB DONE!");
+    GameObject* lastFree = Panel(w, "WinPanel_LastFreeMode", winScreen, "JOB DONE!", kEndPanel);
     Btn(w, "Continue", lastFree, "NEXT JOB", gc, "continue_freemode", "centre", Vec3(0, 40, 0));
     Btn(w, "Home", lastFree, "HOME", gc, "HomeButton", "centre", Vec3(0, -60, 0));
+    // Every win panel names what the level paid and the balance, doubled or multiplied as it happens.
+    auto* summary = winScreen->AddComponent<WinCoinsSummary>();
+    for (GameObject* panel : {win2x, winSlider, carOffer, last, lastFree}) {
+        Text* line = Label(w, "CoinsSummary", panel, "", "centre", Vec3(0, 120, 0), Vec3(660, 34, 0), 24);
+        line->color = ui::kGold;
+        line->gameObject()->AddComponent<UIIcon>()->glyph = "coin";
+        summary->lines.emplace_back(line);
+    }
     monetize->WinPanel_2XReward = win2x;
     monetize->WinPanel_RewardSlider = winSlider;
     monetize->WinPanel_CarOffer = carOffer;
@@ -799,13 +849,14 @@ void BuildGamePlay(World& w) {
     GameObject* failScreen = Stretch(w, "LevelFail", canvas, false);
     Backdrop(failScreen, Rgb(0.2f, 0, 0, 0.55f));
     extras->LevelFail = failScreen;
-    Label(w, "Title", failScreen, "LEVEL FAILED", "top-centre", Vec3(0, -60, 0), Vec3(700, 60, 0), 44);
-    GameObject* respawn = Panel(w, "LosePanel_VehicleSpawn", failScreen, "CONTINUE FROM THE LAST CHECKPOINT?");
+    Label(w, "Title", failScreen, "LEVEL FAILED", "top-centre", Vec3(0, -80, 0), Vec3(700, 44, 0), 40);
+    GameObject* respawn = Panel(w, "LosePanel_VehicleSpawn", failScreen, "CONTINUE FROM THE LAST CHECKPOINT?", kEndPanel);
     auto* respawnTimer = respawn->AddComponent<DoubleReward_TimerOnWin>();
-    respawnTimer->TimerText = Label(w, "TimerText", respawn, "3", "centre", Vec3(0, 30, 0), Vec3(120, 80, 0), 60);
+    respawnTimer->TimerText = Label(w, "TimerText", respawn, "3", "centre", Vec3(0, 24, 0), Vec3(120, 76, 0), 60);
     Btn(w, "Video", respawn, "WATCH VIDEO", monetize, "Reward_RespawnGame", "bottom-centre", Vec3(-130, 50, 0), Vec3(240, 64, 0));
     Btn(w, "NoThanks", respawn, "NO THANKS", monetize, "FailPanel_NoThanks", "bottom-centre", Vec3(130, 50, 0), Vec3(240, 64, 0));
-    GameObject* skip = Panel(w, "LosePanel_SkipLevelReward", failScreen, "SKIP THIS LEVEL?");
+    Label(w, "TimerCaption", respawn, "THE VIDEO STARTS IN", "centre", Vec3(0, 80, 0), Vec3(560, 28, 0), 20)->color = ui::kMuted;
+    GameObject* skip = Panel(w, "LosePanel_SkipLevelReward", failScreen, "SKIP THIS LEVEL?", kEndPanel);
     monetize->FailPanel_SkipLevelRewardedButton =
         Btn(w, "SkipVideo", skip, "SKIP WITH A VIDEO", gc, "skip_level_video", "centre", Vec3(0, 40, 0), Vec3(300, 64, 0));
     Btn(w, "Restart", skip, "RESTART", gc, "GamePlay_RewardedRestart", "centre", Vec3(-170, -60, 0));
@@ -814,20 +865,36 @@ void BuildGamePlay(World& w) {
     monetize->LosePanel_SkipLevelReward = skip;
 
     // Cash panel: the level's coins counted up.
-    GameObject* cash = Panel(w, "cashPanel", canvas, "LEVEL REWARD", Vec3(600, 360, 0));
+    // The game keeps it shown under the win screen: it draws beneath every other screen, as large
+    // as the win panels so they cover it wherever they are placed.
+    GameObject* cash = Panel(w, "cashPanel", canvas, "LEVEL REWARD", Vec3(760, 460, 0));
+    auto* cashLayer = cash->AddComponent<Canvas>();
+    cashLayer->sortingOrder = -1;
+    cashLayer->overrideSorting = true;
     auto* reward = cash->AddComponent<LevelCompleteReward>();
     reward->trainingModeCoins = CoinsOf(c.levels.training);
     reward->CarrierModeCoins = CoinsOf(c.levels.career);
     reward->TimeTrailModeCoins = CoinsOf(c.levels.timeTrial);
-    reward->previousCoinsText = Label(w, "Previous", cash, "0", "centre", Vec3(0, 60, 0), Vec3(400, 40, 0), 26);
-    reward->earndCoins = Label(w, "Earned", cash, "0", "centre", Vec3(0, 0, 0), Vec3(400, 50, 0), 36);
-    reward->totalCoinsText = Label(w, "Total", cash, "0", "centre", Vec3(0, -60, 0), Vec3(400, 40, 0), 30);
+    reward->previousCoinsText = Label(w, "Previous", cash, "0", "centre", Vec3(120, 70, 0), Vec3(300, 44, 0), 26);
+    reward->earndCoins = Label(w, "Earned", cash, "0", "centre", Vec3(120, 0, 0), Vec3(300, 56, 0), 38);
+    reward->totalCoinsText = Label(w, "Total", cash, "0", "centre", Vec3(120, -70, 0), Vec3(300, 44, 0), 30);
+    for (Text* t : {reward->previousCoinsText.get(), reward->earndCoins.get(), reward->totalCoinsText.get()}) {
+        t->alignment = "left";
+        t->color = ui::kGold;
+        t->gameObject()->AddComponent<UIIcon>()->glyph = "coin";
+    }
     auto* coinSound = Obj(w, "CoinSound", cash)->AddComponent<AudioSource>();
     coinSound->clip = "coins";
     coinSound->loop = true;
     coinSound->SetEnabled(false);
     reward->coinAudioSource = coinSound;
     extras->cashPanel = cash;
+    for (auto [name, caption, y] : {std::tuple{"PreviousCaption", "COINS BEFORE", 70.0f}, std::tuple{"EarnedCaption", "THIS LEVEL", 0.0f},
+                                    std::tuple{"TotalCaption", "TOTAL", -70.0f}}) {
+        Text* t = Label(w, name, cash, caption, "centre", Vec3(-130, y, 0), Vec3(240, 44, 0), 24);
+        t->alignment = "right";
+        t->color = ui::kMuted;
+    }
 
     // The black cover of the cut-scenes, the shared reward message, the ad warning screen.
     GameObject* black = Stretch(w, "ScreenBlack", canvas, false);
@@ -862,6 +929,7 @@ void BuildGamePlay(World& w) {
     BuildGamePlayOffers(w);
     BuildGamePlayCameras(w);
     BuildGamePlayVisuals(w);
+    BuildGamePlayHud(w);
 }
 
 }  // namespace tg::scenes

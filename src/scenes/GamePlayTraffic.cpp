@@ -130,8 +130,9 @@ GameObject* Pedestrian(World& w, GameObject* root, const content::Path& path, co
     cap->center = Vec3(0, 0.875f, 0);
     Follow(ped, path, at);
     ped->AddComponent<gameplay::HumanAnim>();
-    Part(w, "Body", ped, "capsule", Vec3(0, 0.875f, 0), Vec3(0.55f, 1.75f, 0.55f), shirt);
-    Part(w, "Head", ped, "sphere", Vec3(0, 1.85f, 0), Vec3(0.26f, 0.26f, 0.26f), Rgb(0.85f, 0.68f, 0.55f));
+    // A figure whose legs and arms keep step with how far it walks (the renderer picks the frame).
+    Part(w, "Body", ped, "walker", Vec3(0, 0.875f, 0), Vec3(0.55f, 1.75f, 0.55f), shirt);
+    Part(w, "Head", ped, "head", Vec3(0, 1.85f, 0), Vec3(0.26f, 0.26f, 0.26f), Rgb(0.85f, 0.68f, 0.55f));
     StopSensor(w, ped, 0.4f, 1.6f, 0.8f, 0.35f, 1.2f, true);
 
     // The limp copy that takes its place when it is knocked over; a sibling, so that it stays
@@ -145,7 +146,7 @@ GameObject* Pedestrian(World& w, GameObject* root, const content::Path& path, co
     lcap->height = 1.75f;
     lcap->direction = 2;
     lcap->center = Vec3(0, 0.3f, 0);
-    Part(w, "Body", limp, "capsule", Vec3(0, 0.3f, 0), Vec3(0.55f, 0.55f, 1.75f), shirt);
+    Part(w, "Body", limp, "person_down", Vec3(0, 0.3f, 0), Vec3(0.55f, 0.55f, 1.75f), shirt);
     ped->AddComponent<gameplay::OnHit>()->ragdoll = limp;
     return ped;
 }

@@ -91,15 +91,17 @@ Color Rgb(const glm::vec3& c) { return Color{c.r, c.g, c.b, 1}; }
 
 GameObject* BuildLiveMainMenu(World& w, GameObject* parent) {
     GameObject* root = w.CreateObject("LiveMainMenu", parent);
-    GameObject* floor = Part(w, "Floor", root, "cube", {0, -0.1f, 0}, {40, 0.2f, 40}, {0.16f, 0.17f, 0.2f, 1});
+    GameObject* floor = Part(w, "Floor", root, "showroom_floor", {0, -0.1f, 0}, {40, 0.2f, 40}, {0.16f, 0.17f, 0.2f, 1});
     floor->AddComponent<BoxCollider>()->size = Vec3(40, 0.2f, 40);
-    Part(w, "Turntable", root, "cylinder", {0, 0.01f, 0}, {6.5f, 0.04f, 6.5f}, {0.35f, 0.36f, 0.4f, 1});
-    Part(w, "BackWall", root, "cube", {0, 4, 10}, {30, 8, 0.3f}, {0.1f, 0.12f, 0.18f, 1});
-    Part(w, "LeftWall", root, "cube", {-12, 4, 0}, {0.3f, 8, 24}, {0.1f, 0.12f, 0.18f, 1});
-    Part(w, "RightWall", root, "cube", {12, 4, 0}, {0.3f, 8, 24}, {0.1f, 0.12f, 0.18f, 1});
+    Part(w, "Turntable", root, "turntable", {0, 0.01f, 0}, {6.5f, 0.04f, 6.5f}, {0.35f, 0.36f, 0.4f, 1});
+    Part(w, "BackWall", root, "showroom_wall", {0, 4, 10}, {30, 8, 0.3f}, {0.1f, 0.12f, 0.18f, 1});
+    Part(w, "LeftWall", root, "showroom_wall", {-12, 4, 0}, {0.3f, 8, 24}, {0.1f, 0.12f, 0.18f, 1});
+    Part(w, "RightWall", root, "showroom_wall", {12, 4, 0}, {0.3f, 8, 24}, {0.1f, 0.12f, 0.18f, 1});
     for (int i = 0; i < 5; ++i)
         Part(w, fmt::format("Lamp_{}", i), root, "cube", {-8.0f + 4.0f * static_cast<float>(i), 7.6f, 2}, {2.4f, 0.1f, 0.6f},
              {1, 0.95f, 0.8f, 1}, true);
+    // A ceiling closes the room over the lamps (the sky showed above the walls).
+    Part(w, "Ceiling", root, "cube", {0, 8.1f, 0}, {30, 0.2f, 24}, {0.07f, 0.08f, 0.11f, 1});
     return root;
 }
 

@@ -12,6 +12,9 @@ namespace tg::scenes {
 // they repeat).
 inline std::string CarModel(int index) { return "car_" + std::to_string(((index % 10) + 10) % 10); }
 
+// The name of a building's model: neighbours (consecutive in the city's list) differ.
+inline std::string BuildingModel(size_t index) { return "building_" + std::to_string(index % 4); }
+
 // Adds a primitive mesh ("cube", "sphere", ...) of `size` metres to `o`.
 inline MeshRenderer* Mesh(GameObject* o, const char* mesh, const Vec3& size, const Color& color, bool emissive = false) {
     auto* m = o->AddComponent<MeshRenderer>();

@@ -49,6 +49,21 @@ Button* MakeButton(World& w, GameObject* parent, const std::string& name, const 
     return b;
 }
 
+Button* Dress(Button* b, Color role, const std::string& glyph) {
+    if (!b) return b;
+    if (auto* img = b->gameObject()->GetComponent<Image>()) img->color = role;
+    if (!glyph.empty()) Icon(b->gameObject(), glyph);
+    return b;
+}
+
+UIIcon* Icon(GameObject* o, const std::string& glyph, Color color) {
+    UIIcon* i = o->GetComponent<UIIcon>();
+    if (!i) i = o->AddComponent<UIIcon>();
+    i->glyph = glyph;
+    i->color = color;
+    return i;
+}
+
 Image* Bar(World& w, GameObject* parent, const std::string& name, const std::string& anchor, Vec3 offset, Vec3 size, Color color) {
     GameObject* o = w.CreateObject(name, parent);
     Place(o, anchor, offset, size);

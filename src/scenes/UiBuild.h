@@ -8,11 +8,14 @@
 
 namespace tg::scenes::ui {
 
-// The menu screens' shared colours.
+// The screens' shared colours. Buttons come in three roles, each one colour everywhere.
 inline constexpr Color kMenuPanel{0.07f, 0.09f, 0.14f, 0.96f};
-inline constexpr Color kGreen{0.2f, 0.7f, 0.3f, 1};     // play, confirm
-inline constexpr Color kVideo{0.85f, 0.35f, 0.75f, 1};  // offers paid with a rewarded video
+inline constexpr Color kPrimary{0.16f, 0.64f, 0.3f, 1};    // play, confirm, next
+inline constexpr Color kVideo{0.74f, 0.3f, 0.7f, 1};       // offers, most paid with a rewarded video
+inline constexpr Color kSecondary{0.2f, 0.4f, 0.66f, 1};   // everything else: back, close, settings, driving
+inline constexpr Color kGreen = kPrimary;
 inline constexpr Color kGold{1, 0.8f, 0.1f, 1};
+inline constexpr Color kMuted{0.74f, 0.79f, 0.88f, 1};     // captions beside numbers
 
 // A canvas root object.
 GameObject* Canvas(World& w, const std::string& name, int sortingOrder = 0);
@@ -24,7 +27,11 @@ Text* Label(World& w, GameObject* parent, const std::string& name, const std::st
 // A button whose click calls `op` on `target` (with an optional fixed argument).
 Button* MakeButton(World& w, GameObject* parent, const std::string& name, const std::string& label, const std::string& anchor,
                    Vec3 offset, Vec3 size, Component* target, const std::string& op, Arg arg = Arg::None(),
-                   Color color = {0.95f, 0.75f, 0.1f, 1});
+                   Color color = kSecondary);
+// Gives a button its role's colour and, when named, an icon beside (or instead of) its caption.
+Button* Dress(Button* b, Color role, const std::string& glyph = "");
+// An icon drawn on an object's text or picture.
+UIIcon* Icon(GameObject* o, const std::string& glyph, Color color = {1, 1, 1, 1});
 // A horizontal bar drawn by fill amount, starting empty.
 Image* Bar(World& w, GameObject* parent, const std::string& name, const std::string& anchor, Vec3 offset, Vec3 size,
            Color color = {0.2f, 0.8f, 0.3f, 1});

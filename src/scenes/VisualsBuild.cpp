@@ -85,18 +85,19 @@ void ShareButton(World& w, GameObject* mainPage) {
 }
 
 void ShowroomDecor(World& w, GameObject* root) {
-    // A coin sign spinning in front of the back wall.
+    // A coin sign spinning in front of the back wall, high over the car where the panels leave
+    // the view open.
     GameObject* coin = w.CreateObject("CoinSign", root);
-    coin->transform().SetPosition(Vec3(5.5f, 4.6f, 9.5f));
+    coin->transform().SetPosition(Vec3(-1.5f, 4.4f, 9.2f));
     coin->transform().SetRotation(FromEulerDeg(Vec3(-90, 0, 0)));  // its own z axis points up
     coin->AddComponent<RotateObj>()->speed = 90;
-    Part(w, "Coin", coin, "cylinder", Vec3(0), Vec3(0.9f, 0.1f, 0.9f), {1.0f, 0.8f, 0.15f, 1}, true);
+    Part(w, "Coin", coin, "coin", Vec3(0), Vec3(1.5f, 0.16f, 1.5f), {1.0f, 0.8f, 0.15f, 1}, true);
 
     // Stage lamps along the back wall: they light up one by one, every third of them.
     GameObject* lamps = w.CreateObject("StageLamps", root);
-    lamps->transform().SetPosition(Vec3(0, 0.25f, 9.6f));
+    lamps->transform().SetPosition(Vec3(0, 0.3f, 9.3f));
     for (int i = 0; i < 7; ++i)
-        Part(w, "Lamp_" + std::to_string(i), lamps, "sphere", Vec3(-6.0f + 2.0f * static_cast<float>(i), 0, 0), Vec3(0.35f, 0.35f, 0.35f),
+        Part(w, "Lamp_" + std::to_string(i), lamps, "stagelamp", Vec3(-6.0f + 2.0f * static_cast<float>(i), 0, 0), Vec3(0.6f, 0.6f, 0.6f),
              {1.0f, 0.9f, 0.6f, 1}, true);
     lamps->AddComponent<ActivateObjectsInSequence>();
 
@@ -183,18 +184,19 @@ CarWiper_Animation* FitTaxi(World& w, GameObject& taxi) {
     return anim;
 }
 
-// Indicator switch with its lamp and the wiper switch, on the right under the offers (the touch
-// pedals and steering take the bottom corners).
+// Indicator switch with its lamp and the wiper switch, in the lower row of the driving controls.
 void DrivingControls(World& w, GameObject* hud, const std::vector<CarWiper_Animation*>& wipers) {
-    Button* ind = ui::MakeButton(w, hud, "IndicatorButton", "<", "middle-right", {-200, -60, 0}, {100, 56, 0}, nullptr, "");
+    Button* ind = ui::Dress(ui::MakeButton(w, hud, "IndicatorButton", "SIGNAL", "middle-right", {-254, -27, 0}, {92, 50, 0}, nullptr, ""),
+                            ui::kSecondary, "indicator");
     auto* blink = ind->gameObject()->AddComponent<Indicator_Blinking>();
-    GameObject* lamp = ui::Panel(w, hud, "LeftIndicator", "middle-right", {-280, -60, 0}, {30, 30, 0}, {1.0f, 0.65f, 0.05f, 1});
+    GameObject* lamp = ui::Panel(w, hud, "LeftIndicator", "middle-right", {-320, -27, 0}, {24, 24, 0}, {1.0f, 0.65f, 0.05f, 1});
     lamp->GetComponent<Image>()->sprite = "round";
     blink->leftIndicator = lamp->GetComponent<Image>();
     lamp->SetActive(false);
     ind->onClick.push_back({blink, "ToggleLeftIndicator", Arg::None(), false});
 
-    Button* wiper = ui::MakeButton(w, hud, "WiperButton", "WIPER", "middle-right", {-80, -60, 0}, {120, 56, 0}, nullptr, "");
+    Button* wiper = ui::Dress(ui::MakeButton(w, hud, "WiperButton", "WIPER", "middle-right", {-156, -27, 0}, {92, 50, 0}, nullptr, ""),
+                              ui::kSecondary, "wiper");
     // Every taxi's wipers follow the switch; only the one being driven is seen.
     for (CarWiper_Animation* a : wipers) wiper->onClick.push_back({a, "_PlayAnimation", Arg::None(), false});
 }
@@ -263,7 +265,7 @@ void BuildMenuVisuals(World& w) {
 
 void BuildGamePlayVisuals(World& w) {
     RegisterControllers();
-    FrameRateLabel(w, "bottom-right", {-62, 12, 0});
+    FrameRateLabel(w, "bottom-left", {310, 12, 0});
     std::vector<CarWiper_Animation*> wipers;
     if (GameObject* players = Need(w, "/Players", "player taxis")) {
         for (const auto& taxi : players->children())

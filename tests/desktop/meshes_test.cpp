@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 namespace tg::desktop {
@@ -28,6 +29,11 @@ TEST(Meshes, NamesPickTheirKindAndUnknownOnesACube) {
         {"car_-1", MeshKind::Cube},
         {"car_", MeshKind::Cube},
         {"car_3x", MeshKind::Cube},
+        {"building_3", static_cast<MeshKind>(static_cast<int>(MeshKind::Building0) + 3)},
+        {"building_4", MeshKind::Cube},
+        {"crown_2", static_cast<MeshKind>(static_cast<int>(MeshKind::Crown0) + 2)},
+        {"road_red", MeshKind::RoadRed},
+        {"park", MeshKind::Park},
     };
     for (const auto& c : cases) EXPECT_EQ(MeshKindFromName(c.name), c.kind) << c.name;
 }
@@ -67,6 +73,33 @@ TEST(Meshes, CarsFillTheirBodyBoxUpToTheRoof) {
         EXPECT_NEAR(lo.y, -0.5f, 0.01f);
         EXPECT_NEAR(hi.y, kCarRoof, 0.01f);
     }
+}
+
+TEST(Meshes, AWalkersFrameFollowsHowFarItWentAlongItsHeading) {
+    const float ahead[4] = {0, 0, 0, 1};  // facing +z
+    const float east[4] = {0, 0.70710678f, 0, 0.70710678f};  // facing +x
+    const float step = kWalkStride / kWalkFrames;
+    const struct {
+        float x, z;
+        const float* rotation;
+        int frame;
+    } cases[] = {
+        {0, 0.5f * step, ahead, 0},
+        {0, 3.5f * step, ahead, 3},
+        {25, 3.5f * step, ahead, 3},  // sideways: the same step
+        {0, 2 * kWalkStride + 5.5f * step, ahead, 5},
+        {0, -0.5f * step, ahead, kWalkFrames - 1},
+        {2.5f * step, 40, east, 2},
+    };
+    for (const auto& c : cases) {
+        const float at[3] = {c.x, 0, c.z};
+        EXPECT_EQ(PosedKind(MeshKind::Walk0, at, c.rotation), static_cast<MeshKind>(static_cast<int>(MeshKind::Walk0) + c.frame))
+            << c.x << ", " << c.z;
+    }
+    const float at[3] = {0, 0, 1.0f};
+    EXPECT_EQ(PosedKind(MeshKind::Person, at, ahead), MeshKind::Person);
+    const float lost[3] = {0, 0, std::numeric_limits<float>::infinity()};
+    EXPECT_EQ(PosedKind(MeshKind::Walk0, lost, ahead), MeshKind::Walk0);
 }
 
 }  // namespace

@@ -146,5 +146,110 @@ TEST_F(UiWorld, CanvasesDrawBySortingOrder) {
     EXPECT_NE(At(640, 510), nullptr);
 }
 
+TEST_F(UiWorld, AButtonDrawsItsOwnCaptionWhateverTextsLieBelowIt) {
+    // A tile with a number caption, a status line along its bottom and a nested button with its
+    // own text (the shapes of the level tiles and the buy button with its unlock offer).
+    button->label = "BUY";
+    button->gameObject()->GetComponent<UIRect>()->size = Vec3(200, 100, 0);
+    GameObject* status = Widget("Status", button->gameObject(), "bottom-centre", Vec3(0, 15, 0), Vec3(180, 30, 0));
+    status->AddComponent<Text>()->text = "DONE";
+    GameObject* unlock = Widget("Unlock", button->gameObject(), "top-centre", Vec3(0, 40, 0), Vec3(160, 40, 0));
+    unlock->AddComponent<Image>();
+    unlock->AddComponent<Button>()->label = "3 VIDEOS";
+    Widget("Count", unlock, "middle-right", Vec3(-20, 0, 0), Vec3(40, 40, 0))->AddComponent<Text>()->text = "0";
+    UiFrame f = Layout();
+    const UiItem* buy = nullptr;
+    const UiItem* video = nullptr;
+    for (const UiItem& it : f.items)
+        if (it.kind == UiItem::Kind::Button) (it.button == button ? buy : video) = &it;
+    ASSERT_NE(buy, nullptr);
+    ASSERT_NE(video, nullptr);
+    EXPECT_TRUE(buy->ownCaption);
+    EXPECT_TRUE(video->ownCaption);
+    // The status line takes the bottom of the tile (the fixture's centred text takes nothing); the
+    // count takes the right of the offer.
+    EXPECT_FLOAT_EQ(buy->captionRect.y, buy->rect.y);
+    EXPECT_FLOAT_EQ(buy->captionRect.y + buy->captionRect.h, buy->rect.y + buy->rect.h - 30);
+    EXPECT_FLOAT_EQ(video->captionRect.x + video->captionRect.w, video->rect.x + video->rect.w - 40);
+    // A button without a label shows no caption of its own.
+    button->label.clear();
+    f = Layout();
+    for (const UiItem& it : f.items)
+        if (it.kind == UiItem::Kind::Button && it.button == button) {
+            EXPECT_FALSE(it.ownCaption);
+        }
+}
+
+TEST_F(UiWorld, APanelThatSortsOnItsOwnDrawsUnderTheScreensAfterIt) {
+    // The game keeps a panel shown under a later screen: it draws first and takes no clicks meant
+    // for the screen on top, wherever it sits in the tree.
+    GameObject* later = Widget("Later", canvas, "centre", Vec3(0), Vec3(700, 500, 0));
+    later->AddComponent<Image>()->color = {0.1f, 0.1f, 0.1f, 1};
+    GameObject* next = Widget("Next", later, "centre", Vec3(0, 40, 0), Vec3(200, 60, 0));
+    next->AddComponent<Image>();
+    Button* nextButton = next->AddComponent<Button>();
+    GameObject* kept = Widget("Kept", canvas, "centre", Vec3(0), Vec3(600, 400, 0));
+    kept->AddComponent<Image>()->color = {0.2f, 0.2f, 0.2f, 1};
+    const UiItem* hit = At(640, 320);
+    EXPECT_EQ(hit, nullptr);  // drawn last, the kept panel covers the button
+    auto* layer = kept->AddComponent<Canvas>();
+    layer->overrideSorting = true;
+    layer->sortingOrder = -1;
+    hit = At(640, 320);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->button, nextButton);
+    EXPECT_EQ(frame_.items.front().object, kept);
+    // Without its own sorting, a canvas inside a tree draws with the tree.
+    layer->overrideSorting = false;
+    EXPECT_EQ(At(640, 320), nullptr);
+}
+
+TEST(UiAdSlots, CentredPanelsMoveClearOfEveryAdSlotAtEveryWindowShape) {
+    struct Case {
+        float w, h;
+    } sizes[] = {{800, 600}, {1280, 720}, {1920, 1080}, {2560, 1080}, {1024, 768}};
+    for (const Case& c : sizes) {
+        World world;
+        GameObject* canvas = world.CreateObject("Canvas");
+        canvas->AddComponent<Canvas>();
+        auto* r = canvas->AddComponent<UIRect>();
+        r->anchor = "stretch";
+        r->size = Vec3(0);
+        GameObject* panel = world.CreateObject("Panel", canvas);
+        auto* pr = panel->AddComponent<UIRect>();
+        pr->size = Vec3(720, 420, 0);
+        panel->AddComponent<Image>();
+        GameObject* ok = world.CreateObject("OK", panel);
+        auto* okr = ok->AddComponent<UIRect>();
+        okr->anchor = "bottom-centre";
+        okr->offset = Vec3(0, 50, 0);
+        okr->size = Vec3(200, 60, 0);
+        ok->AddComponent<Button>();
+        UiFrame f;
+        LayoutUi(world, c.w, c.h, f);
+        const UiNode* p = FindNode(f, "Panel");
+        const UiNode* b = FindNode(f, "OK");
+        ASSERT_NE(p, nullptr);
+        ASSERT_NE(b, nullptr);
+        for (const Rect& a : AdSafeAreas(c.w, c.h)) {
+            EXPECT_FALSE(Overlaps(p->rect, a)) << c.w << "x" << c.h;
+            EXPECT_FALSE(Overlaps(b->rect, a)) << c.w << "x" << c.h;
+        }
+        EXPECT_GE(p->rect.x, 0) << c.w << "x" << c.h;
+        EXPECT_LE(p->rect.x + p->rect.w, c.w) << c.w << "x" << c.h;
+        // Its children follow it.
+        EXPECT_FLOAT_EQ(b->rect.cx(), p->rect.cx());
+    }
+    // A panel too large to clear the slots stays centred rather than leaving the window.
+    World world;
+    GameObject* canvas = world.CreateObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    GameObject* huge = world.CreateObject("Huge", canvas);
+    huge->AddComponent<UIRect>()->size = Vec3(1200, 700, 0);
+    UiFrame f;
+    LayoutUi(world, 1280, 720, f);
+    EXPECT_FLOAT_EQ(FindNode(f, "Huge")->rect.x, 40);
+}
+
 }  // namespace
 }  // namespace tg::desktop

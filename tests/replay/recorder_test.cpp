@@ -41,12 +41,13 @@ TEST(Recorder, ACrashFlushKeepsWholeFramesAndACloseAddsTheEnd) {
         EXPECT_GT(rec.bytesWritten(), 0u);
         rec.AdClosed();  // after the last tick: it never reached a frame
         rec.FlushFromSignal();
+        // The crash came while the hundredth frame ran: the recording holds the 99 before it.
         Recording crashed = Read(file);
         EXPECT_FALSE(crashed.ended);
-        ASSERT_EQ(crashed.frames.size(), 100u);
-        EXPECT_EQ(crashed.frames[99].inputs.size(), 1u);     // the drive only
+        ASSERT_EQ(crashed.frames.size(), 99u);
+        EXPECT_EQ(crashed.frames[98].inputs.size(), 1u);     // the drive only
         EXPECT_EQ(crashed.frames[50].inputs.size(), 2u);     // the drive and the finger lifted
-        EXPECT_FLOAT_EQ(crashed.frames[99].inputs[0].steer, 0.5f);
+        EXPECT_FLOAT_EQ(crashed.frames[98].inputs[0].steer, -0.5f);
     }
     fs::remove(file);
 

@@ -190,6 +190,19 @@ void App::InitFonts() {
         io.Fonts->Clear();
         smallFont_ = uiFont_ = io.Fonts->AddFontDefault();
     }
+    // The screens' icons, merged into the UI font (Debian's fonts-fork-awesome).
+    for (const char* f : {"/usr/share/fonts/truetype/fork-awesome/forkawesome-webfont.ttf",
+                          "/usr/share/fonts-fork-awesome/fonts/forkawesome-webfont.ttf"}) {
+        std::error_code ec;
+        if (!std::filesystem::exists(f, ec)) continue;
+        ImFontConfig cfg;
+        cfg.MergeMode = true;
+        cfg.PixelSnapH = true;
+        cfg.GlyphMinAdvanceX = 48.0f * px;
+        const bool loaded = io.Fonts->AddFontFromFileTTF(f, 48.0f * px, &cfg, IconGlyphRange()) != nullptr;
+        SetIconFontLoaded(loaded);
+        if (loaded) break;
+    }
     io.FontDefault = smallFont_;
     io.FontGlobalScale = 1.0f / px;
 }
@@ -341,6 +354,7 @@ void App::PollEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (imgui_) ImGui_ImplSDL2_ProcessEvent(&e);
+        if (hooks_.event && hooks_.event(e)) continue;
         const bool debugMouse = debug_ && imgui_ && ImGui::GetIO().WantCaptureMouse;
         const bool debugKeys = debug_ && imgui_ && ImGui::GetIO().WantTextInput;
         switch (e.type) {
@@ -537,6 +551,11 @@ void App::NoteFrameTime(uint64_t start) {
     frameMs_ = frameMs_ <= 0 ? ms : frameMs_ * 0.9 + ms * 0.1;
 }
 
+void App::ShowNotice(std::string text, double seconds) {
+    notice_ = std::move(text);
+    noticeUntil_ = (host_ ? host_->realNow() : 0.0) + seconds;
+}
+
 void App::Redraw() {
     DrawFrame();
     Present();
@@ -684,6 +703,7 @@ void App::DrawFrame() {
     UpdateSizes();
     World& world = host_->world();
     Snapshot(world, scene_, options_.sky);
+    if (hooks_.scene) hooks_.scene(scene_);
     // The minimap shows the camera its renderer names, when it names one that is on.
     if (auto* mr = world.FindObjectOfType<MinimapRenderer>(); mr && mr->minimapCamera)
         if (Camera* cam = mr->minimapCamera.get(); cam->isActiveAndEnabled()) scene_.minimap = ViewOf(*cam);
@@ -740,6 +760,13 @@ void App::DrawFrame() {
         fg->AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h), Col(20, 40, 80, 230), 8 * ui_.scale);
         DrawTextBlock(fg, uiFont_, 18 * ui_.scale, r, shareNotice_, Col(255, 255, 255), TextAlign::Centre, false);
     }
+    if (!notice_.empty() && host_->realNow() < noticeUntil_) {
+        Rect r = PlaceInside(Rect{0, 0, winW_, winH_}, "top-centre", Vec3(980, 64, 0), ui_.scale, 64);
+        ImDrawList* fg = ImGui::GetForegroundDrawList();
+        fg->AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h), Col(30, 34, 48, 235), 8 * ui_.scale);
+        DrawTextBlock(fg, smallFont_, 16 * ui_.scale, r, notice_, Col(255, 255, 255), TextAlign::Centre);
+    }
+    if (hooks_.overlay) hooks_.overlay(ImGui::GetForegroundDrawList(), uiFont_, winW_, winH_, ui_.scale);
     if (debug_) DrawDebug();
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

@@ -20,12 +20,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 struct ImFont;
+struct ImDrawList;
 
 namespace tg::sim {
 class GameHost;
@@ -91,6 +93,21 @@ class App {
 
     // The smoothed cost of a drawn frame, as the F3 overlay shows it (ms; 0 before the first).
     double frameMs() const { return frameMs_; }
+
+    // What a mode on top of the game (a replay, a ghost) adds to each frame. `event` sees every
+    // window event first and swallows it by returning true; `scene` may change the 3D view before
+    // it is drawn; `overlay` draws over everything in window points.
+    struct Hooks {
+        std::function<bool(const SDL_Event&)> event;
+        std::function<void(SceneSnapshot&)> scene;
+        std::function<void(ImDrawList*, ImFont*, float w, float h, float scale)> overlay;
+    };
+    void SetHooks(Hooks hooks) { hooks_ = std::move(hooks); }
+    // A sentence for the player shown at the top for `seconds` of the run's clock.
+    void ShowNotice(std::string text, double seconds);
+    // Window events only (the caller ticks the game itself).
+    void PumpEvents() { PollEvents(); }
+
     // Drawable size in pixels, for the benchmark.
     int drawableWidth() const { return fbW_; }
     int drawableHeight() const { return fbH_; }
@@ -122,6 +139,7 @@ class App {
     void PushMouse(Uint32 type, int x, int y);
 
     AppOptions options_;
+    Hooks hooks_;
     SDL_Window* window_ = nullptr;
     SDL_GLContext gl_ = nullptr;
     bool sdlVideo_ = false;
@@ -160,10 +178,12 @@ class App {
     double shareNoticeUntil_ = 0;  // run clock, s
     LayoutReport layoutReport_;
     std::vector<std::string> findings_;  // not yet taken
-    bool clickLanded_ = false;
+    bool clickLanded_ = false;  // the last mouse release clicked a game button
     bool background_ = false;  // minimised or hidden
     static constexpr double kUiOnlyPresentEvery = 0.5;  // s of the run's clock, without the 3D world
-    double nextPresent_ = 0;  // the last mouse release clicked a game button
+    double nextPresent_ = 0;
+    std::string notice_;
+    double noticeUntil_ = 0;  // run clock, s
 };
 
 }  // namespace tg::desktop

@@ -2,13 +2,19 @@
 #include "frontend/desktop/DesktopMain.h"
 
 #include "frontend/desktop/App.h"
+#include "frontend/desktop/GhostView.h"
 #include "frontend/desktop/LevelStart.h"
+#include "frontend/desktop/Replays.h"
 #include "frontend/desktop/ScriptRun.h"
 #include "frontend/headless/Host.h"
+#include "frontend/headless/Replay.h"
 #include "frontend/headless/Scenario.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Paths.h"
 #include "platform/engine/World.h"
+#include "platform/replay/CrashReport.h"
+#include "platform/replay/Recorder.h"
+#include "scenes/Content.h"
 #include "scenes/Game.h"
 
 #include <CLI/CLI.hpp>
@@ -20,12 +26,47 @@
 
 namespace tg::desktop {
 
+namespace {
+
+int WatchReplay(const std::string& file, const std::string& size) {
+    std::string why;
+    std::optional<replay::Recording> rec = sim::ReadRecording(file, &why);
+    if (!rec) {
+        std::fprintf(stderr, "taxigame: --replay %s: %s\n", file.c_str(), why.c_str());
+        return 2;
+    }
+    if (std::string m = sim::Mismatch(rec->header, replay::ContentDigest(content::ContentDir())); !m.empty()) {
+        std::fprintf(stderr, "taxigame: --replay %s: cannot be played here: %s\n", file.c_str(), m.c_str());
+        return 2;
+    }
+    if (!rec->ended) std::fprintf(stderr, "taxigame: --replay %s: the run stops after frame %zu (it did not end normally)\n", file.c_str(), rec->frames.size());
+    AppOptions o;
+    int w = 0, h = 0;
+    if (!size.empty() && std::sscanf(size.c_str(), "%dx%d", &w, &h) == 2 && w >= 320 && h >= 200) o.width = w, o.height = h;
+    // The recorded run's own world: a fresh store filled from the recording, the run's clock.
+    o.wallClock = false;
+    o.realDevice = false;
+    o.pauseOnFocusLoss = false;
+    o.seed = rec->header.seed;
+    App app(o);
+    if (!app.Start(&why)) {
+        std::fprintf(stderr, "taxigame: %s\n", why.c_str());
+        return 1;
+    }
+    sim::ReplayPlayer player(app.host(), *rec);
+    player.Start();
+    ReplayViewer viewer(app, player);
+    return viewer.Run();
+}
+
+}  // namespace
+
 int Main(int argc, char** argv) {
     CLI::App cli{"taxigame: drive a taxi through the city, pick up customers and drop them off.\n"
                  "Keys: arrows or WASD drive, Space handbrake, Shift nitro, H horn, Esc pause,\n"
                  "F11 fullscreen, F3 debug overlay. Gamepads work too."};
     cli.set_version_flag("--version", std::string("taxigame ") + TG_VERSION);
-    std::string level, script, dataDir, sky = "auto", controlsFile, size;
+    std::string level, script, dataDir, sky = "auto", controlsFile, size, recordFile, replayFile, ghostSetting;
     int car = 0, fpsCap = 0;
     uint64_t seed = 0;
     bool fullscreen = false, noVsync = false, noFocusPause = false, touch = false, autoAccel = false, mute = false,
@@ -51,6 +92,10 @@ int Main(int argc, char** argv) {
     cli.add_flag("--real-input", realInput, "Scripts: press and slider become mouse clicks and drags where the control is drawn");
     cli.add_flag("--check-layout", checkLayout, "Scripts: check every drawn frame (covered, uncaptioned, overflowing, off-screen)");
     cli.add_flag("--ui-only", uiOnly, "Draw the screens over a plain background instead of the 3D world (fast checks)");
+    cli.add_option("--record", recordFile, "Record this run to FILE (by default every run is recorded in $XDG_STATE_HOME/taxigame/replays/, the last ten kept; a script only with this)");
+    cli.add_option("--ghosts", ghostSetting, "Time-trial ghosts on or off (kept with the saved game; on by default)")
+        ->check(CLI::IsMember({"on", "off"}));
+    cli.add_option("--replay", replayFile, "Watch a recorded run: Space pause, [ ] speed x0.25 to x8, . one frame, C free camera");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -74,6 +119,14 @@ int Main(int argc, char** argv) {
     } else if (carOpt->count() > 0) {
         std::fprintf(stderr, "taxigame: --car goes with --level\n");
         return 2;
+    }
+
+    if (!replayFile.empty()) {
+        if (!script.empty() || !level.empty()) {
+            std::fprintf(stderr, "taxigame: --replay goes alone (no --script or --level)\n");
+            return 2;
+        }
+        return WatchReplay(replayFile, size);
     }
 
     AppOptions o;
@@ -119,29 +172,75 @@ int Main(int argc, char** argv) {
             if (!log::OpenFile(dir / "taxigame.log", &why)) log::Warn("no log file in {}: {}", dir.string(), why);
         }
     }
+    // Crash reports go to the state folder (nothing is sent anywhere); an earlier one is told once.
+    std::optional<std::filesystem::path> untold;
+    if (std::filesystem::path state = StateDir(); !state.empty()) {
+        std::string why;
+        if (!replay::crash::Install(state / "crashes", &why)) log::Warn("no crash reports in {}: {}", (state / "crashes").string(), why);
+        untold = replay::crash::TakeUntold(state / "crashes");
+    }
     App app(o);
     std::string why;
     if (!app.Start(&why)) {
         std::fprintf(stderr, "taxigame: %s\n", why.c_str());
         return scripted ? sim::kExitError : 1;
     }
-    World& world = app.host().world();
-    if (choice) {
-        WriteHandOver(*choice);
-        game::EnsureManagers(world);
-        world.LoadSceneNow("GamePlay");
-    } else {
-        world.LoadSceneNow("Splash");
+    if (untold) {
+        std::fprintf(stderr, "taxigame: the last run stopped unexpectedly; its report is %s (nothing was sent anywhere)\n", untold->c_str());
+        log::Warn("the last run stopped unexpectedly; its report is {}", untold->string());
+        app.ShowNotice(fmt::format("The game stopped unexpectedly last time. A report (kept only on this computer) is in\n{}", untold->string()),
+                       15.0);
     }
+    World& world = app.host().world();
+    if (choice) WriteHandOver(*choice);
+    // The recording starts from the saved game as the first scene finds it.
+    sim::RunRecorder recorder;
+    std::filesystem::path recording = recordFile;
+    if (recording.empty() && !scripted && !ReplaysDir().empty()) recording = NewRunRecording(ReplaysDir());
+    if (!recording.empty()) {
+        if (scripted) sim::ApplyScenarioDefaults(app.host());  // what the script starts with, in the header
+        if (!recorder.Open(recording, &why)) log::Warn("cannot record this run to {}: {}", recording.string(), why);
+        else log::Info("recording this run to {}", recording.string());
+    }
+    replay::crash::SetRecorder(&recorder.recorder());
+    if (const replay::crash::TestCrash t = replay::crash::TestCrashFromEnvironment(); t.frame > 0)
+        world.AddPreUpdatePump([&world, t] {
+            if (world.time().frameCount >= t.frame) replay::crash::CrashNow(t.how);
+        });
+    sim::StartScene(world, choice ? "GamePlay" : "Splash", choice.has_value());
+
+    // Time-trial ghosts: drawn only, never in the world.
+    std::unique_ptr<replay::GhostStore> ghosts;
+    if (o.dataDir) {
+        ghosts = replay::GhostStore::Open(*o.dataDir, &why);
+        if (!ghosts) log::Warn("no time-trial ghosts: {}", why);
+    }
+    if (ghosts && !ghostSetting.empty()) ghosts->SetShown(ghostSetting == "on");
+    sim::GhostTracker ghost(ghosts.get());
+    App::Hooks hooks;
+    hooks.scene = [&ghost, &world](SceneSnapshot& s) {
+        ghost.Update(world);
+        if (ghost.ghost()) AddGhost(world, *ghost.ghost(), s);
+    };
+    hooks.overlay = [&ghost](ImDrawList* dl, ImFont* font, float w, float h, float scale) {
+        if (ghost.running() && ghost.gap()) DrawGap(dl, font, w, h, scale, *ghost.gap());
+    };
+    app.SetHooks(std::move(hooks));
+    int code;
     if (scripted) {
         sim::RunOptions ro;
         ro.trace = trace;
         WindowScriptOptions wo;
         wo.realInput = realInput;
         wo.checkLayout = checkLayout;
-        return RunScriptOnWindow(app, script, ro, std::cout, wo);
+        code = RunScriptOnWindow(app, script, ro, std::cout, wo);
+    } else {
+        code = app.Run();
     }
-    return app.Run();
+    app.SetHooks({});
+    replay::crash::SetRecorder(nullptr);
+    recorder.Close();
+    return code;
 }
 
 }  // namespace tg::desktop

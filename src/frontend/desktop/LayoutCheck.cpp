@@ -207,18 +207,21 @@ LayoutScene DescribeFrame(const UiFrame& ui, const AdsOverlay& ads, const TouchC
                 controls[it.kind == UiItem::Kind::Button ? static_cast<const Component*>(it.button) : it.slider] = d.control;
                 index[k] = d.control;
                 s.items.push_back(std::move(d));
-                if (DrawsButtonLabel(it) && font) {
-                    Drawn l;
-                    l.kind = Drawn::Kind::Text;
-                    l.path = path + " (label)";
-                    l.what = "label";
-                    l.rect = it.rect;
-                    l.control = s.items.back().control;
-                    l.blocks = s.items.back().usable;
-                    l.visible = it.alpha > kSeen;
-                    l.ink = MeasureTextBlock(font, ButtonLabelSize(it, ui.scale), it.rect, it.button->label, TextAlign::Centre);
-                    if (l.ink) s.items.back().captioned = true;
-                    s.items.push_back(std::move(l));
+                if (DrawsButtonIcon(it)) s.items.back().captioned = true;
+                if (DrawsButtonLabel(it)) {
+                    s.items.back().captioned = true;
+                    if (auto ink = font ? ButtonLabelInk(it, font, ui.scale) : std::nullopt) {
+                        Drawn l;
+                        l.kind = Drawn::Kind::Text;
+                        l.path = path + " (label)";
+                        l.what = "label";
+                        l.rect = it.rect;
+                        l.control = s.items.back().control;
+                        l.blocks = s.items.back().usable;
+                        l.visible = it.alpha > kSeen;
+                        l.ink = ink;
+                        s.items.push_back(std::move(l));
+                    }
                 }
                 break;
             }
@@ -271,8 +274,7 @@ LayoutScene DescribeFrame(const UiFrame& ui, const AdsOverlay& ads, const TouchC
         if (!owner.button) continue;
         const bool onIt = owner.rect.Contains(d.rect.cx(), d.rect.cy());
         if (it.kind == UiItem::Kind::Text && d.visible && d.ink && onIt) owner.captioned = true;
-        if (it.kind == UiItem::Kind::Image && it.image->sprite.rfind("icon:", 0) == 0 && it.image->color.a * it.alpha > kSeen && onIt)
-            owner.captioned = true;
+        if (DrawsButtonIcon(it) && it.alpha > kSeen && onIt) owner.captioned = true;
     }
     // A button whose own picture is see-through and that writes nothing is an invisible hit area.
     for (auto& [object, img] : ownImage) {

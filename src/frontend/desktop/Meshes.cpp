@@ -3,6 +3,7 @@
 #include "frontend/desktop/models/Models.h"
 
 #include <cmath>
+#include <algorithm>
 #include <charconv>
 #include <numbers>
 
@@ -130,6 +131,11 @@ MeshData Plane() {
     return b.m;
 }
 
+bool InFamily(MeshKind kind, MeshKind first, int count) {
+    const int k = static_cast<int>(kind) - static_cast<int>(first);
+    return k >= 0 && k < count;
+}
+
 }  // namespace
 
 MeshKind MeshKindFromName(std::string_view name) {
@@ -139,12 +145,36 @@ MeshKind MeshKindFromName(std::string_view name) {
     if (name == "plane" || name == "quad") return MeshKind::Plane;
     if (name == "wheel") return MeshKind::Wheel;
     if (name == "taxisign") return MeshKind::TaxiSign;
-    if (name.starts_with("car_")) {
+    if (name == "road_green") return MeshKind::RoadGreen;
+    if (name == "road_red") return MeshKind::RoadRed;
+    if (name == "lanedashes") return MeshKind::LaneDashes;
+    if (name == "block") return MeshKind::Block;
+    if (name == "park") return MeshKind::Park;
+    if (name == "railing") return MeshKind::Railing;
+    if (name == "walker") return MeshKind::Walk0;
+    if (name == "person") return MeshKind::Person;
+    if (name == "person_wave") return MeshKind::PersonWave;
+    if (name == "person_down") return MeshKind::PersonDown;
+    if (name == "head") return MeshKind::Head;
+    if (name == "door") return MeshKind::Door;
+    if (name == "turntable") return MeshKind::Turntable;
+    if (name == "showroom_floor") return MeshKind::ShowroomFloor;
+    if (name == "showroom_wall") return MeshKind::ShowroomWall;
+    if (name == "coin") return MeshKind::Coin;
+    if (name == "stagelamp") return MeshKind::StageLamp;
+    // Numbered families: "car_3", "building_1", "crown_2".
+    const struct {
+        std::string_view prefix;
+        MeshKind first;
+        int count;
+    } families[] = {{"car_", MeshKind::Car0, kCarModels}, {"building_", MeshKind::Building0, kBuildingModels}, {"crown_", MeshKind::Crown0, kCrownModels}};
+    for (const auto& f : families) {
+        if (!name.starts_with(f.prefix)) continue;
         int n = -1;
-        const auto tail = name.substr(4);
+        const auto tail = name.substr(f.prefix.size());
         auto [end, ec] = std::from_chars(tail.data(), tail.data() + tail.size(), n);
-        if (ec == std::errc() && end == tail.data() + tail.size() && n >= 0 && n < kCarModels)
-            return static_cast<MeshKind>(static_cast<int>(MeshKind::Car0) + n);
+        if (ec == std::errc() && end == tail.data() + tail.size() && n >= 0 && n < f.count)
+            return static_cast<MeshKind>(static_cast<int>(f.first) + n);
     }
     return MeshKind::Cube;
 }
@@ -158,17 +188,54 @@ MeshData BuildMesh(MeshKind kind) {
         case MeshKind::Plane: return Plane();
         case MeshKind::Wheel: return models::Wheel();
         case MeshKind::TaxiSign: return models::TaxiSign();
+        case MeshKind::RoadGreen: return models::RoadModel(true);
+        case MeshKind::RoadRed: return models::RoadModel(false);
+        case MeshKind::LaneDashes: return models::LaneDashesModel();
+        case MeshKind::Block: return models::BlockModel();
+        case MeshKind::Park: return models::ParkModel();
+        case MeshKind::Railing: return models::RailingModel();
+        case MeshKind::Person: return models::PersonModel(models::kPersonStand);
+        case MeshKind::PersonWave: return models::PersonModel(models::kPersonWave);
+        case MeshKind::PersonDown: return models::PersonModel(models::kPersonDown);
+        case MeshKind::Head: return models::HeadModel();
+        case MeshKind::Door: return models::DoorModel();
+        case MeshKind::Turntable: return models::TurntableModel();
+        case MeshKind::ShowroomFloor: return models::ShowroomFloorModel();
+        case MeshKind::ShowroomWall: return models::ShowroomWallModel();
+        case MeshKind::Coin: return models::CoinModel();
+        case MeshKind::StageLamp: return models::StageLampModel();
         case MeshKind::Count: break;
         default: break;
     }
-    const int k = static_cast<int>(kind) - static_cast<int>(MeshKind::Car0);
-    if (k >= 0 && k < kCarModels) return models::Car(k);
+    const int k = static_cast<int>(kind);
+    if (InFamily(kind, MeshKind::Car0, kCarModels)) return models::Car(k - static_cast<int>(MeshKind::Car0));
+    if (InFamily(kind, MeshKind::Building0, kBuildingModels)) return models::BuildingModel(k - static_cast<int>(MeshKind::Building0));
+    if (InFamily(kind, MeshKind::Crown0, kCrownModels)) return models::CrownModel(k - static_cast<int>(MeshKind::Crown0));
+    if (InFamily(kind, MeshKind::Walk0, kWalkFrames)) return models::PersonModel(k - static_cast<int>(MeshKind::Walk0));
     return Cube();
 }
 
+MeshKind PosedKind(MeshKind kind, const float position[3], const float rotation[4]) {
+    if (kind != MeshKind::Walk0) return kind;
+    const float x = rotation[0], y = rotation[1], z = rotation[2], w = rotation[3];
+    const float fx = 2 * (x * z + w * y), fz = 1 - 2 * (x * x + y * y);
+    const float along = (position[0] * fx + position[2] * fz) / kWalkStride;
+    if (!std::isfinite(along)) return kind;
+    const float phase = along - std::floor(along);
+    const int frame = std::clamp(static_cast<int>(phase * kWalkFrames), 0, kWalkFrames - 1);
+    return static_cast<MeshKind>(static_cast<int>(MeshKind::Walk0) + frame);
+}
+
 bool DrawnOnMinimap(MeshKind kind) {
-    const int k = static_cast<int>(kind) - static_cast<int>(MeshKind::Car0);
-    return kind == MeshKind::Cube || kind == MeshKind::Plane || (k >= 0 && k < kCarModels);
+    switch (kind) {
+        case MeshKind::Cube:
+        case MeshKind::Plane:
+        case MeshKind::RoadGreen:
+        case MeshKind::RoadRed:
+        case MeshKind::Block:
+        case MeshKind::Park: return true;
+        default: return InFamily(kind, MeshKind::Car0, kCarModels) || InFamily(kind, MeshKind::Building0, kBuildingModels);
+    }
 }
 
 }  // namespace tg::desktop

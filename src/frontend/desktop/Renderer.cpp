@@ -83,8 +83,25 @@ void main() {
     vec3 lit = vColor.rgb * (ambient + uLightColor * diffuse + vec3(fill));
     vec3 c = mix(lit, vColor.rgb, vEmissive);
     // Materials (see Meshes.h): glass takes a little of the sky; lamps glow.
+    bool night = uSkyAmbient.b < 0.4;
     if (abs(vMaterial - 1.0) < 0.5) c = mix(c, uSkyAmbient * 0.8, 0.35 * (1.0 - abs(n.y)));
-    else if (vMaterial > 1.5 && vMaterial < 3.5) c = mix(c, vColor.rgb, uSkyAmbient.b < 0.4 ? 1.0 : 0.4);
+    else if (vMaterial > 1.5 && vMaterial < 3.5) c = mix(c, vColor.rgb, night ? 1.0 : 0.4);
+    else if (abs(vMaterial - 5.0) < 0.5) c = night ? vec3(1.0, 0.82, 0.52) : mix(c, uSkyAmbient * 0.7, 0.3);
+    else if (abs(vMaterial - 4.0) < 0.5 && vHeight > 4.4 && abs(n.y) < 0.5) {
+        // Facades: a window grid from the world position, floors 3.2 m and bays 3 m; at night a
+        // share of the windows is lit, by a hash of the window.
+        bool alongZ = abs(n.x) > abs(n.z);
+        vec2 cell = vec2((alongZ ? vWorld.z : vWorld.x) / 3.0, (vHeight - 4.4) / 3.2);
+        vec2 f = fract(cell);
+        float win = step(0.24, f.x) * step(f.x, 0.76) * step(0.2, f.y) * step(f.y, 0.78);
+        float frame = step(0.18, f.x) * step(f.x, 0.82) * step(0.14, f.y) * step(f.y, 0.84) - win;
+        vec3 id = vec3(floor(cell), floor(alongZ ? vWorld.x : vWorld.z));
+        float h = fract(sin(dot(id, vec3(12.9898, 78.233, 37.719))) * 43758.5453);
+        vec3 glass = night ? (h > 0.58 ? vec3(1.0, 0.8, 0.48) * (0.75 + 0.25 * h) : vec3(0.04, 0.05, 0.08))
+                           : mix(vec3(0.16, 0.21, 0.28) * (ambient + uLightColor * diffuse), uSkyAmbient * 0.75, 0.35);
+        c = mix(c, c * 1.3 + 0.06, frame);
+        c = mix(c, glass, win);
+    }
     if (vTiling > 0.0) {
         // A textured material: soft ripples repeated `vTiling` times across each face.
         vec3 p = vLocal * vTiling * 6.2831853;

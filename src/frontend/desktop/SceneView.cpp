@@ -69,7 +69,7 @@ struct Walker {
             in.tiling = std::isfinite(t) && t > 0.0f ? std::min(t, 4096.0f) : 0.0f;
         }
         in.color[0] = color.r, in.color[1] = color.g, in.color[2] = color.b, in.color[3] = color.a;
-        auto kind = static_cast<size_t>(MeshKindFromName(mr.mesh));
+        auto kind = static_cast<size_t>(PosedKind(MeshKindFromName(mr.mesh), in.position, in.rotation));
         (color.a < 1.0f ? out.transparent : out.opaque)[kind].push_back(in);
     }
 

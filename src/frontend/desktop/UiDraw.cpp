@@ -15,6 +15,39 @@
 namespace tg::desktop {
 namespace {
 
+bool gIconFont = false;
+
+// Fork Awesome codepoints by the names the game's screens use.
+struct Glyph {
+    std::string_view name;
+    unsigned code;
+};
+constexpr Glyph kGlyphs[] = {
+    {"pause", 0xf04c},    {"settings", 0xf013}, {"indicator", 0xf07e}, {"wiper", 0xf043},   {"nitro", 0xf0e7},
+    {"smoke", 0xf0c2},    {"reset", 0xf021},    {"spin", 0xf01e},      {"lock", 0xf023},    {"unlock", 0xf09c},
+    {"video", 0xf03d},    {"gift", 0xf06b},     {"home", 0xf015},      {"replay", 0xf0e2},  {"next", 0xf051},
+    {"play", 0xf04b},     {"close", 0xf00d},    {"check", 0xf00c},     {"star", 0xf005},    {"trophy", 0xf091},
+    {"volume", 0xf028},   {"music", 0xf001},    {"taxi", 0xf1ba},      {"clock", 0xf017},   {"back", 0xf060},
+    {"left", 0xf053},     {"right", 0xf054},    {"cart", 0xf07a},      {"gamepad", 0xf11b}, {"exit", 0xf011},
+    {"shield", 0xf132},   {"sound", 0xf028},    {"skip", 0xf050},      {"horn", 0xf0a1},    {"hits", 0xf0e3},
+    {"day", 0xf185},      {"night", 0xf186},    {"car", 0xf1b9},       {"wheel", 0xf1cd},   {"info", 0xf05a},
+};
+
+const Glyph* FindGlyph(std::string_view name) {
+    for (const Glyph& g : kGlyphs)
+        if (g.name == name) return &g;
+    return nullptr;
+}
+
+// A coin: gold disc, darker rim, a bright notch, drawn so it needs no font.
+void DrawCoin(ImDrawList* dl, float cx, float cy, float d, int alpha) {
+    const float r = d * 0.5f;
+    dl->AddCircleFilled(ImVec2(cx, cy), r, IM_COL32(196, 134, 20, alpha), 24);
+    dl->AddCircleFilled(ImVec2(cx, cy), r * 0.8f, IM_COL32(255, 205, 50, alpha), 24);
+    dl->AddCircle(ImVec2(cx, cy), r * 0.55f, IM_COL32(214, 150, 24, alpha), 20, std::max(1.0f, d * 0.08f));
+    dl->AddCircleFilled(ImVec2(cx - r * 0.32f, cy - r * 0.32f), r * 0.14f, IM_COL32(255, 245, 200, alpha), 10);
+}
+
 ImU32 Rgba(const Color& c, float alpha, float tint = 1.0f) {
     auto ch = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
     return IM_COL32(ch(c.r * tint), ch(c.g * tint), ch(c.b * tint), ch(c.a * alpha));
@@ -40,6 +73,29 @@ void DrawImage(ImDrawList* dl, const UiItem& it, float scale, float tint, float 
     const Rect& r = it.rect;
     if (r.w <= 0 || r.h <= 0) return;
     ImVec2 a(r.x, r.y), b(r.x + r.w, r.y + r.h);
+    if (ContainsWord(img.sprite, "gauge")) {
+        // A dial: a dark face, a three-quarter track from bottom left to bottom right, filled by amount.
+        constexpr float pi = std::numbers::pi_v<float>;
+        const ImVec2 c(r.cx(), r.cy());
+        const float radius = std::min(r.w, r.h) * 0.5f, thick = radius * 0.16f;
+        dl->AddCircleFilled(c, radius, Rgba({0.04f, 0.05f, 0.08f, 0.78f}, alpha), 40);
+        const float from = 0.75f * pi, span = 1.5f * pi;
+        dl->PathArcTo(c, radius - thick, from, from + span, 40);
+        dl->PathStroke(Rgba({1, 1, 1, 0.18f}, alpha), 0, thick);
+        const float fill = img.fillAmount();
+        if (fill > 0.002f) {
+            dl->PathArcTo(c, radius - thick, from, from + span * fill, 40);
+            dl->PathStroke(Rgba(img.color, alpha, tint), 0, thick);
+        }
+        for (int i = 0; i <= 6; ++i) {
+            const float t = from + span * static_cast<float>(i) / 6.0f;
+            const ImVec2 d(std::cos(t), std::sin(t));
+            dl->AddLine(ImVec2(c.x + d.x * (radius - thick * 2.2f), c.y + d.y * (radius - thick * 2.2f)),
+                        ImVec2(c.x + d.x * (radius - thick * 1.5f), c.y + d.y * (radius - thick * 1.5f)),
+                        Rgba({1, 1, 1, 0.5f}, alpha), std::max(1.0f, scale * 1.5f));
+        }
+        return;
+    }
     const bool round = Round(img);
     const float rounding = round ? 0.0f : std::min(6.0f * scale, std::min(r.w, r.h) * 0.25f);
     if (!img.filled) {
@@ -89,6 +145,29 @@ void DrawSlider(ImDrawList* dl, const UiItem& it, float scale, float tint, float
 }
 
 }  // namespace
+
+void SetIconFontLoaded(bool loaded) { gIconFont = loaded; }
+
+const unsigned short* IconGlyphRange() {
+    static const unsigned short range[] = {0xf000, 0xf2ff, 0};
+    return range;
+}
+
+bool KnownIcon(std::string_view glyph) { return glyph == "coin" || (gIconFont && FindGlyph(glyph)); }
+
+void DrawIcon(ImDrawList* dl, ImFont* font, std::string_view glyph, float cx, float cy, float size, unsigned colour) {
+    const int alpha = static_cast<int>((colour >> IM_COL32_A_SHIFT) & 0xFF);
+    if (glyph == "coin") {
+        DrawCoin(dl, cx, cy, size, alpha);
+        return;
+    }
+    const Glyph* g = FindGlyph(glyph);
+    if (!g || !gIconFont || !font) return;
+    char utf8[4] = {static_cast<char>(0xE0 | (g->code >> 12)), static_cast<char>(0x80 | ((g->code >> 6) & 0x3F)),
+                    static_cast<char>(0x80 | (g->code & 0x3F)), 0};
+    const ImVec2 ext = font->CalcTextSizeA(size, FLT_MAX, 0.0f, utf8, utf8 + 3);
+    dl->AddText(font, size, ImVec2(cx - ext.x * 0.5f, cy - ext.y * 0.5f), colour, utf8, utf8 + 3);
+}
 
 TextAlign ParseAlign(std::string_view a) {
     if (ContainsWord(a, "left")) return TextAlign::Left;
@@ -148,9 +227,17 @@ float LineX(const TextLine& l, const Rect& r, TextAlign align) {
 
 }  // namespace
 
-bool DrawsButtonLabel(const UiItem& it) { return it.kind == UiItem::Kind::Button && it.button && !it.hasTextChild && !it.button->label.empty(); }
+bool DrawsButtonLabel(const UiItem& it) { return it.kind == UiItem::Kind::Button && it.button && it.ownCaption && !it.button->label.empty(); }
 
-float ButtonLabelSize(const UiItem& it, float scale) { return std::min(26.0f * scale, it.rect.h * 0.5f); }
+bool DrawsButtonIcon(const UiItem& it) { return it.icon && KnownIcon(it.icon->glyph); }
+
+std::optional<Rect> ButtonLabelInk(const UiItem& it, ImFont* font, float scale) {
+    // As DrawUi writes a caption alone (one with an icon is laid out with it: not measured).
+    if (!DrawsButtonLabel(it) || DrawsButtonIcon(it)) return std::nullopt;
+    const Rect& room = it.captionRect.w > 0 ? it.captionRect : it.rect;
+    Rect inner{room.x + 4 * scale, room.y, room.w - 8 * scale, room.h};
+    return MeasureTextBlock(font, std::min(26.0f * scale, room.h * 0.5f), inner, it.button->label, TextAlign::Centre);
+}
 
 std::optional<Rect> MeasureTextBlock(ImFont* font, float size, const Rect& r, std::string_view text, TextAlign align) {
     if (text.empty() || r.w <= 1 || size <= 1) return std::nullopt;
@@ -189,6 +276,38 @@ void DrawTextBlock(ImDrawList* dl, ImFont* font, float size, const Rect& r, std:
     }
 }
 
+namespace {
+
+// A one-line caption with an icon before it, centred (or aligned) as one group in `r`; a caption
+// too long for one line wraps in the room beside the icon.
+void DrawIconCaption(ImDrawList* dl, ImFont* font, float size, const Rect& r, std::string_view glyph, unsigned iconColour,
+                     std::string_view text, unsigned colour, TextAlign align, bool shadow, bool stack = false) {
+    auto width = [&](float sz) { return text.empty() ? 0.0f : font->CalcTextSizeA(sz, FLT_MAX, 0.0f, text.data(), text.data() + text.size()).x; };
+    const float is = size * 1.15f, gap = text.empty() ? 0.0f : size * 0.35f;
+    const float tw = width(size);
+    stack = stack && !text.empty() && r.h >= size * 1.6f && text.find(' ') == std::string_view::npos;
+    if (stack || is + gap + tw > r.w) {
+        if (stack) {
+            // A small button: the icon above a smaller caption.
+            const float ts = std::min(r.h * 0.3f, size * std::min(1.0f, r.w * 0.92f / std::max(1.0f, width(size))));
+            const float ic = r.h * 0.44f;
+            const float top = r.y + (r.h - ic - ts * 1.1f) * 0.5f;
+            DrawIcon(dl, font, glyph, r.cx(), top + ic * 0.5f, ic, iconColour);
+            DrawTextBlock(dl, font, ts, Rect{r.x, top + ic, r.w, ts * 1.1f}, text, colour, TextAlign::Centre, shadow);
+            return;
+        }
+        DrawIcon(dl, font, glyph, r.x + is * 0.5f, r.cy(), is, iconColour);
+        DrawTextBlock(dl, font, size, Rect{r.x + is + gap, r.y, std::max(1.0f, r.w - is - gap), r.h}, text, colour, align, shadow);
+        return;
+    }
+    const float total = is + gap + tw;
+    const float x0 = align == TextAlign::Left ? r.x : align == TextAlign::Right ? r.x + r.w - total : r.cx() - total * 0.5f;
+    DrawIcon(dl, font, glyph, x0 + is * 0.5f, r.cy(), is, iconColour);
+    if (!text.empty()) DrawTextBlock(dl, font, size, Rect{x0 + is + gap, r.y, tw + 2, r.h}, text, colour, TextAlign::Left, shadow);
+}
+
+}  // namespace
+
 void DrawUi(const UiFrame& f, ImDrawList* dl, ImFont* font, const UiPointer& p, const GameObject* mapHost) {
     for (const UiItem& it : f.items) {
         if (it.alpha <= 0.001f) continue;
@@ -208,20 +327,40 @@ void DrawUi(const UiFrame& f, ImDrawList* dl, ImFont* font, const UiPointer& p, 
                     tint = TintFor(it.button, Usable(probe), p);
                 }
                 DrawImage(dl, it, f.scale, tint, it.alpha);
+                if (it.icon && !it.button)
+                    DrawIcon(dl, font, it.icon->glyph, it.rect.cx(), it.rect.cy(), std::min(it.rect.w, it.rect.h) * 0.6f,
+                             Rgba(it.icon->color, it.alpha));
                 break;
             }
             case UiItem::Kind::Button: {
                 const Image* face = it.object->GetComponent<Image>();
-                float tint = TintFor(it.button, Usable(it), p);
+                const bool usable = Usable(it);
+                float tint = TintFor(it.button, usable, p);
                 if (!face) DrawButtonFace(dl, it, f.scale, tint, it.alpha);
-                if (DrawsButtonLabel(it)) {
-                    // Dark caption on a light face, white on a dark one.
-                    const bool light = face && Luminance(face->color) > 0.6f;
-                    Color c = light ? Color{0.08f, 0.08f, 0.1f, 1} : Color{1, 1, 1, 1};
-                    DrawTextBlock(dl, font, ButtonLabelSize(it, f.scale), it.rect, it.button->label,
-                                  Rgba(c, it.alpha * (Usable(it) ? 1.0f : 0.6f)), TextAlign::Centre, !light);
+                // Dark caption on a light face, white on a dark one; faded when it cannot be used.
+                const bool light = face && Luminance(face->color) > 0.6f;
+                Color c = light ? Color{0.08f, 0.08f, 0.1f, 1} : Color{1, 1, 1, 1};
+                const unsigned colour = Rgba(c, it.alpha * (usable ? 1.0f : 0.55f));
+                const std::string_view caption = it.ownCaption ? std::string_view(it.button->label) : std::string_view();
+                if (it.icon && KnownIcon(it.icon->glyph)) {
+                    const bool white = it.icon->color.r > 0.99f && it.icon->color.g > 0.99f && it.icon->color.b > 0.99f;
+                    const unsigned iconColour = white ? colour : Rgba(it.icon->color, it.alpha * (usable ? 1.0f : 0.55f));
+                    if (caption.empty()) {
+                        DrawIcon(dl, font, it.icon->glyph, it.rect.cx(), it.rect.cy(), std::min(it.rect.w, it.rect.h) * 0.55f, iconColour);
+                    } else {
+                        const Rect& room = it.captionRect.w > 0 ? it.captionRect : it.rect;
+                        const float size = std::min(24.0f * f.scale, room.h * 0.42f);
+                        Rect inner{room.x + 6 * f.scale, room.y, room.w - 12 * f.scale, room.h};
+                        // A near-square button stacks its icon over the caption.
+                        DrawIconCaption(dl, font, size, inner, it.icon->glyph, iconColour, caption, colour, TextAlign::Centre, !light,
+                                        room.w < room.h * 2.0f);
+                    }
+                } else if (!caption.empty()) {
+                    const Rect& room = it.captionRect.w > 0 ? it.captionRect : it.rect;
+                    Rect inner{room.x + 4 * f.scale, room.y, room.w - 8 * f.scale, room.h};
+                    DrawTextBlock(dl, font, std::min(26.0f * f.scale, room.h * 0.5f), inner, caption, colour, TextAlign::Centre, !light);
                 }
-                if (it.button == p.hovered && Usable(it)) {
+                if (it.button == p.hovered && usable) {
                     float rounding = std::min(8.0f * f.scale, it.rect.h * 0.3f);
                     dl->AddRect(ImVec2(it.rect.x - 1, it.rect.y - 1), ImVec2(it.rect.x + it.rect.w + 1, it.rect.y + it.rect.h + 1),
                                 IM_COL32(255, 255, 255, static_cast<int>(150 * it.alpha)), rounding, 0, std::max(1.5f, 2 * f.scale));
@@ -235,8 +374,12 @@ void DrawUi(const UiFrame& f, ImDrawList* dl, ImFont* font, const UiPointer& p, 
             }
             case UiItem::Kind::Text: {
                 const Text& t = *it.text;
-                DrawTextBlock(dl, font, static_cast<float>(std::max(1, t.fontSize)) * f.scale, it.rect, t.text,
-                              Rgba(t.color, it.alpha), ParseAlign(t.alignment));
+                const float size = static_cast<float>(std::max(1, t.fontSize)) * f.scale;
+                if (it.icon && KnownIcon(it.icon->glyph))
+                    DrawIconCaption(dl, font, size, it.rect, it.icon->glyph, Rgba(it.icon->color, it.alpha), t.text, Rgba(t.color, it.alpha),
+                                    ParseAlign(t.alignment), true);
+                else
+                    DrawTextBlock(dl, font, size, it.rect, t.text, Rgba(t.color, it.alpha), ParseAlign(t.alignment));
                 break;
             }
         }

@@ -20,6 +20,15 @@ struct UiPointer {
 void DrawUi(const UiFrame& frame, ImDrawList* list, ImFont* font, const UiPointer& pointer,
             const GameObject* mapHost = nullptr);
 
+// The icon set's glyphs come from an icon font merged into the UI font; without it the icons that
+// are not drawn as shapes are left out (captions still show).
+void SetIconFontLoaded(bool loaded);
+// The codepoints the icon font must provide (a zero-terminated ImGui glyph range).
+const unsigned short* IconGlyphRange();
+// Whether the icon set knows `glyph` (so a button showing only that icon is not blank).
+bool KnownIcon(std::string_view glyph);
+void DrawIcon(ImDrawList* list, ImFont* font, std::string_view glyph, float cx, float cy, float size, unsigned colour);
+
 enum class TextAlign { Left, Centre, Right };
 TextAlign ParseAlign(std::string_view alignment);
 
@@ -27,9 +36,11 @@ TextAlign ParseAlign(std::string_view alignment);
 // it fits. A soft shadow keeps light text readable over the 3D view.
 void DrawTextBlock(ImDrawList* list, ImFont* font, float size, const Rect& rect, std::string_view text,
                    unsigned colour, TextAlign align, bool shadow = true);
-// A button item whose own label DrawUi writes on it, and at what size.
+// A button item whose own label DrawUi writes on it, whose icon it draws, and where the letters of
+// a label written alone go (nullopt otherwise).
 bool DrawsButtonLabel(const UiItem& item);
-float ButtonLabelSize(const UiItem& item, float scale);
+bool DrawsButtonIcon(const UiItem& item);
+std::optional<Rect> ButtonLabelInk(const UiItem& item, ImFont* font, float scale);
 // Where DrawTextBlock puts the ink of that text (the lines' extent), or nullopt when it draws none.
 std::optional<Rect> MeasureTextBlock(ImFont* font, float size, const Rect& rect, std::string_view text, TextAlign align);
 

@@ -25,6 +25,7 @@ class Image;
 class Text;
 class Button;
 class Slider;
+class UIIcon;
 }  // namespace tg
 
 namespace tg::desktop {
@@ -59,7 +60,11 @@ struct UiItem {
     Rect rect;
     float alpha = 1;          // CanvasGroup alphas multiplied down the tree
     bool reachable = true;    // CanvasGroups let pointers through (interactable, blocksRaycasts)
-    bool hasTextChild = false;  // Button: a Text below it draws its label
+    // Button: it draws its own label as its caption (texts below it are its own, other content:
+    // a count, a lock, a price).
+    bool ownCaption = false;
+    Rect captionRect;  // Button: the part of its rect its own texts (a timer, a count) leave for the caption
+    const UIIcon* icon = nullptr;  // a pictogram on this object's button, else its text, else its picture
 };
 
 struct UiNode {
@@ -75,6 +80,12 @@ struct UiFrame {
 };
 
 void LayoutUi(World& world, float windowW, float windowH, UiFrame& out);
+
+// Where the ads may show, reserved on every screen at every size: the banner strips (320 x 50, top
+// and bottom centre) and the 300 x 250 rectangle in the right-hand corners. A panel centred on the
+// window moves aside until it clears them (see LayoutUi); corner widgets are placed clear of them.
+std::vector<Rect> AdSafeAreas(float windowW, float windowH);
+bool Overlaps(const Rect& a, const Rect& b);
 // The first laid-out object with that name (active in the hierarchy), or null.
 const UiNode* FindNode(const UiFrame& frame, std::string_view name);
 

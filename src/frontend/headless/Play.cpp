@@ -1,6 +1,7 @@
 #include "frontend/headless/Play.h"
 
 #include "frontend/headless/Bot.h"
+#include "frontend/headless/Ghost.h"
 #include "frontend/headless/Host.h"
 #include "frontend/headless/Inspect.h"
 #include "frontend/headless/Refs.h"
@@ -299,6 +300,10 @@ int PlayLevel(const PlayOptions& o, std::ostream& out) {
     };
 
     const FrameRef levelFail("Player_Extras.LevelFail"), levelComplete("Player_Extras.levelComplete");
+    // With a data folder a finished time-trial run is offered as the level's ghost, as on the window.
+    std::unique_ptr<replay::GhostStore> ghosts;
+    if (o.dataDir && o.mode == PlayMode::TimeTrial) ghosts = replay::GhostStore::Open(*o.dataDir, &why);
+    GhostTracker ghost(ghosts.get());
     const FrameRef lastPanel("GamePlay_Monetize.WinPanel_LastPanel"), lastFreePanel("GamePlay_Monetize.WinPanel_LastFreeMode");
 
     while (host.realNow() < o.limit) {
@@ -366,6 +371,7 @@ int PlayLevel(const PlayOptions& o, std::ostream& out) {
             else bot.Release();
         }
         host.Tick(o.dt);
+        if (ghosts) ghost.Update(world);
     }
     if (!decided && result.reason.empty()) result.reason = fmt::format("no result after {} s", detail::FloatText(o.limit));
     result.coins = Prefs::GetInt(keys::TotalCash) - coinsBefore;

@@ -49,6 +49,7 @@ class ReplayPlayer {
     size_t next() const { return next_; }
     size_t size() const { return rec_.frames.size(); }
     bool done() const { return next_ >= rec_.frames.size(); }
+    double frameDt(size_t i) const { return i < rec_.frames.size() ? rec_.frames[i].dt : 0.0; }
 
    private:
     GameHost& host_;

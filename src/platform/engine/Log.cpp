@@ -1,5 +1,7 @@
 #include "platform/engine/Log.h"
 
+#include <atomic>
+
 #include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
@@ -41,7 +43,13 @@ spdlog::level::level_enum ToSpd(LogLevel level) {
 }
 }  // namespace
 
+namespace {
+std::atomic<void (*)(LogLevel, std::string_view)> g_tap{nullptr};
+}
+void SetTap(void (*tap)(LogLevel, std::string_view)) { g_tap = tap; }
+
 void Write(LogLevel level, std::string_view text) {
+    if (auto tap = g_tap.load()) tap(level, text);
     State& s = S();
     std::lock_guard lock(s.mutex);
     if (s.memoryLimit && s.lines.size() >= s.memoryLimit)

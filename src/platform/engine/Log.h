@@ -42,6 +42,8 @@ void CloseFile();
 // Keeps at most `lines` in memory (0: no limit, the default for tests), dropping the oldest half
 // when full, so a long session does not grow without end.
 void SetMemoryLimit(size_t lines);
+// Also hands every line to `tap` as it is written (the crash reporter's ring); null: none.
+void SetTap(void (*tap)(LogLevel level, std::string_view text));
 
 }  // namespace log
 }  // namespace tg

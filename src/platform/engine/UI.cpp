@@ -89,6 +89,7 @@ void RegisterUIClasses() {
     (void)Image::StaticClass();
     (void)Button::StaticClass();
     (void)Slider::StaticClass();
+    (void)UIIcon::StaticClass();
 }
 
 }  // namespace tg

@@ -30,6 +30,10 @@ class Canvas : public Component {
     TG_COMPONENT(Canvas)
     static void Describe(ClassBuilder<Canvas>& c) { c.Field("sortingOrder", &Canvas::sortingOrder); }
     int sortingOrder = 0;
+    // A canvas inside another canvas's tree draws with that tree unless it sorts on its own: then it
+    // is a layer at its own sortingOrder (placed in its parent's rect), e.g. a panel the game keeps
+    // shown that must sit under a later screen.
+    bool overrideSorting = false;
 };
 
 class CanvasGroup : public Component {
@@ -115,6 +119,15 @@ class Slider : public Component {
    private:
     float Clamp(float v) const;
     float value_ = 0.0f;
+};
+
+// A pictogram from the front end's icon set ("pause", "settings", "coin", "lock", ...), drawn in
+// its object's rect: beside the caption on a button or a text, centred on its own.
+class UIIcon : public Component {
+    TG_COMPONENT(UIIcon)
+    static void Describe(ClassBuilder<UIIcon>& c) { c.Field("glyph", &UIIcon::glyph); }
+    std::string glyph;
+    Color color{1, 1, 1, 1};
 };
 
 // Toggle-free and input-free by design: the game needs neither.

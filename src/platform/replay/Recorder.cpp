@@ -111,6 +111,7 @@ bool Recorder::Open(const std::filesystem::path& file, const Header& header, std
     encoder_ = Encoder{};
     size_ = 0;
     whole_ = 0;
+    tickEnd_ = 0;
     frames_ = framesAtFlush_ = written_ = 0;
     const DeviceState& dev = Device::State();
     touches_ = 0;  // playback starts from the device's reset state
@@ -124,8 +125,8 @@ bool Recorder::Open(const std::filesystem::path& file, const Header& header, std
 void Recorder::Close() {
     if (fd_ < 0) return;
     // Inputs after the last tick never reached a frame: the stream ends on a tick.
-    size_ = whole_;
-    Flush();
+    size_ = tickEnd_;
+    Flush(size_);
     std::vector<uint8_t> end = Encoder::End(frames_);
     WriteAll(end.data(), end.size());
     ::close(fd_);
@@ -152,14 +153,17 @@ void ChunkHead(uint8_t out[9], char tag, const uint8_t* payload, size_t size) {
 }
 }  // namespace
 
-void Recorder::Flush() {
-    if (fd_ < 0 || size_ == 0) return;
+void Recorder::Flush(size_t upTo) {
+    if (fd_ < 0 || upTo == 0) return;
     uint8_t head[9];
-    ChunkHead(head, 'F', pending_.get(), size_);
+    ChunkHead(head, 'F', pending_.get(), upTo);
     WriteAll(head, sizeof head);
-    WriteAll(pending_.get(), size_);
-    size_ = 0;
-    whole_ = 0;
+    WriteAll(pending_.get(), upTo);
+    // What follows (the frame running now) stays pending.
+    std::memmove(pending_.get(), pending_.get() + upTo, size_ - upTo);
+    size_ -= upTo;
+    tickEnd_ = tickEnd_ > upTo ? tickEnd_ - upTo : 0;
+    whole_ = whole_ > upTo ? whole_ - upTo : 0;
     framesAtFlush_ = frames_;
 }
 
@@ -179,7 +183,7 @@ void Recorder::Add(const Input& in) {
     if (fd_ < 0) return;
     scratch_.clear();
     encoder_.Add(in, scratch_);
-    if (size_ + scratch_.size() > kCapacity) Flush();
+    if (size_ + scratch_.size() > kCapacity) Flush(whole_ > 0 ? whole_.load() : size_);
     std::memcpy(pending_.get() + size_, scratch_.data(), std::min(scratch_.size(), kCapacity));
     size_ += std::min(scratch_.size(), kCapacity);
 }
@@ -281,14 +285,16 @@ void Recorder::Ticking(double dt) {
         in.value = v;
         Add(in);
     }
+    // The frame before this one has run to its end: a crash from here on keeps it.
+    whole_ = size_;
     scratch_.clear();
     encoder_.Tick(dt, scratch_);
-    if (size_ + scratch_.size() > kCapacity) Flush();
+    if (size_ + scratch_.size() > kCapacity) Flush(whole_ > 0 ? whole_.load() : size_);
     std::memcpy(pending_.get() + size_, scratch_.data(), scratch_.size());
     size_ += scratch_.size();
+    tickEnd_ = size_;
     ++frames_;
-    whole_ = size_;
-    if (frames_ - framesAtFlush_ >= kFramesPerWrite) Flush();
+    if (frames_ - framesAtFlush_ >= kFramesPerWrite) Flush(whole_);
 }
 
 }  // namespace tg::replay

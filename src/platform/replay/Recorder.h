@@ -38,7 +38,8 @@ class Recorder final : public input::Listener {
     bool Open(const std::filesystem::path& file, const Header& header, std::string* why);
     // Writes what is pending and the end mark, and closes. Safe to call twice.
     void Close();
-    // A crash: writes the frames that are whole so far, from a signal handler (no allocation).
+    // A crash: writes the frames that ran to their end (not the one that crashed), from a signal
+    // handler (no allocation).
     void FlushFromSignal();
     // The file's descriptor while open (-1 otherwise), for the crash report to copy from.
     int fd() const { return fd_; }
@@ -64,7 +65,7 @@ class Recorder final : public input::Listener {
 
    private:
     void Add(const Input& input);
-    void Flush();
+    void Flush(size_t upTo);  // writes the first `upTo` pending bytes as a chunk
     void WriteAll(const uint8_t* data, size_t size);
 
     int fd_ = -1;
@@ -73,7 +74,8 @@ class Recorder final : public input::Listener {
     std::vector<uint8_t> scratch_;  // one input's bytes
     std::unique_ptr<uint8_t[]> pending_;
     size_t size_ = 0;
-    std::atomic<size_t> whole_{0};  // pending bytes that end on a frame's tick
+    std::atomic<size_t> whole_{0};  // pending bytes of frames that have run to their end
+    size_t tickEnd_ = 0;            // pending bytes up to the last tick
     uint64_t frames_ = 0, framesAtFlush_ = 0, written_ = 0;
     // Device facts as last recorded.
     int touches_ = 0;

@@ -11,4 +11,24 @@ MeshData Wheel();
 // The taxi's roof sign with its lettering.
 MeshData TaxiSign();
 
+MeshData BuildingModel(int model);
+MeshData RoadModel(bool green);
+MeshData LaneDashesModel();
+MeshData BlockModel();
+MeshData ParkModel();
+MeshData CrownModel(int variant);
+MeshData RailingModel();
+
+// Figure poses: the walk cycle's frames 0 .. kWalkFrames - 1, then these.
+inline constexpr int kWalkFrames = 8, kPersonStand = 8, kPersonWave = 9, kPersonDown = 10;
+MeshData PersonModel(int frame);
+MeshData HeadModel();
+MeshData DoorModel();
+
+MeshData TurntableModel();
+MeshData ShowroomFloorModel();
+MeshData ShowroomWallModel();
+MeshData CoinModel();
+MeshData StageLampModel();
+
 }  // namespace tg::desktop::models
