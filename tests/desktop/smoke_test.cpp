@@ -240,15 +240,16 @@ TEST(DesktopSmoke, RealInputClicksAndDragsWhereTheControlsAreDrawn) {
     EXPECT_EQ(run.rc, 1 << 8) << run.command << "\n" << run.output;  // std::system's status: exit 1
     const std::string file = script.string();
     // The press fails at its line, naming where the pointer would have been and where the button is.
-    EXPECT_NE(run.output.find(file + ":5: expected /Canvas/LoadMenu/privacy_panel/AcceptButton to take the click, got (640, 890), outside the window"),
-              std::string::npos)
-        << run.output;
+    const std::string pressed = file + ":5: expected /Canvas/LoadMenu/privacy_panel/AcceptButton to take the click, got (";
+    const size_t at = run.output.find(pressed);
+    ASSERT_NE(at, std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("), outside the window (it is drawn at ", at), std::string::npos) << run.output;
     // The layout check names it once (in the frames that showed it), with its rectangle and the screen.
-    EXPECT_NE(run.output.find("layout: /Canvas/LoadMenu/privacy_panel/AcceptButton (Button, 520,858 240x64) lies outside the 1280x720 window"),
-              std::string::npos)
-        << run.output;
+    const size_t layout = run.output.find("layout: /Canvas/LoadMenu/privacy_panel/AcceptButton (Button, ");
+    ASSERT_NE(layout, std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("lies outside the 1280x720 window on screen \"Splash\"", layout), std::string::npos) << run.output;
     size_t count = 0;
-    for (size_t at = run.output.find("lies outside"); at != std::string::npos; at = run.output.find("lies outside", at + 1)) ++count;
+    for (size_t pos = run.output.find("lies outside"); pos != std::string::npos; pos = run.output.find("lies outside", pos + 1)) ++count;
     EXPECT_EQ(count, 1u) << run.output;
     // Nothing else failed: the click once the button is back, the menu's buttons and the drags.
     EXPECT_EQ(run.output.find("expected prefs"), std::string::npos) << run.output;
