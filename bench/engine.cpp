@@ -85,6 +85,7 @@ void BM_PendingCalls(benchmark::State& state) {
 }
 BENCHMARK(BM_PendingCalls)
     ->Args({0, 0})
+    ->Args({100, 100})
     ->Args({1000, 100})
     ->Args({10000, 100})
     ->Args({100000, 100})

@@ -166,6 +166,7 @@ void Drive(benchmark::State& state, bool withBot, int trafficTimes) {
         state.counters["bodies"] = s.bodies;
         state.counters["triggers"] = s.triggers;
         state.counters["pairs"] = s.manifolds;
+        state.counters["quick_passes"] = static_cast<double>(s.quickPasses) / static_cast<double>(std::max<uint64_t>(1, s.quickPasses + s.fullPasses));
     }
 }
 

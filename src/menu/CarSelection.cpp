@@ -14,6 +14,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/PhysicsModel.h"
 #include "platform/engine/Prefs.h"
+#include "platform/engine/Raycast.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/World.h"
@@ -191,7 +192,7 @@ void CarSelection::PurchaseCar() {
         LogEvent("carselectionpanel_notenoughcash_popup");
         return;
     }
-    Prefs::SetInt(keys::TotalCash, cash - car->carPrice);
+    Prefs::SetInt(keys::TotalCash, state::CappedSub(cash, car->carPrice));
     Prefs::SetInt(keys::PurchasedCar(i), 1);
     car->isPurchased = true;
     if (MenuController* mc = MenuController::instance.get()) mc->update_earnings();
@@ -260,6 +261,17 @@ void CarRotate::Describe(ClassBuilder<CarRotate>& c) {
     c.Field("isDrag", &CarRotate::isDrag);
 }
 
+// Whether the pointer is over this car: the nearest collider under it belongs to the car. An
+// unplaced pointer (a script that only presses) is over everything.
+bool CarRotate::PointerOver() const {
+    const auto ray = PointerRay(gameObject()->world());
+    if (!ray) return !Device::State().pointerPlaced;
+    const auto hit = Raycast(gameObject()->world(), *ray);
+    for (const GameObject* o = hit ? hit->gameObject : nullptr; o; o = o->parent())
+        if (o == gameObject()) return true;
+    return false;
+}
+
 void CarRotate::Update() {
     const bool down = Device::State().pointerDown;
     Transform& t = transform();
@@ -267,10 +279,14 @@ void CarRotate::Update() {
         const float deg = static_cast<float>(Speed) * Time::deltaTime();
         t.localRotation = t.localRotation * glm::angleAxis(glm::radians(deg), Vec3(0, 1, 0));
     } else {
-        // The engine offers no pointer ray into the showroom, so a press counts as one that
-        // hit the car or nothing: both start the drag.
-        if (!wasDown_) isDrag = true;
-        if (isDrag) {
+        if (!wasDown_) {
+            // The press: one on something other than the car's body (the floor, a wall) starts
+            // nothing; one on the body, or on nothing at all, starts the drag.
+            const auto ray = PointerRay(gameObject()->world());
+            const auto hit = ray ? Raycast(gameObject()->world(), *ray) : std::nullopt;
+            if (!hit || hit->gameObject->name == "Car1") isDrag = true;
+        }
+        if (isDrag && PointerOver()) {
             const float deg = Device::GetAxis("Mouse X") * rotationSpeed;
             // About a world-vertical axis pointing down through the car.
             t.SetRotation(glm::angleAxis(glm::radians(deg), Vec3(0, -1, 0)) * t.rotation());

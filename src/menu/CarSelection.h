@@ -88,10 +88,11 @@ class CarRotate : public Component {
     int Speed = 10;              // degrees per second
     float rotationSpeed = 0.2f;  // degrees per unit of "Mouse X"
     bool isDrag = false;
-    // Update: every frame: idle turn, or the drag while the pointer is held.
+    // Update: every frame: idle turn, or the drag while the pointer is held over the car.
     void Update() override;
 
    private:
+    bool PointerOver() const;
     bool wasDown_ = false;
 };
 

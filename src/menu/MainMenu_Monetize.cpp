@@ -5,6 +5,7 @@
 #include "menu/LevelSelection.h"
 #include "menu/MenuController.h"
 #include "menu/MenuShared.h"
+#include "state/Coins.h"
 
 namespace tg::menu {
 
@@ -58,7 +59,7 @@ void MainMenu_Monetize::Reset_RewardedVideoCheck() {
     All_AdsManager::TryLevel_Reward = false;
 }
 
-void MainMenu_Monetize::AdCounter_() { ++All_AdsManager::ADCOUNTER; }
+void MainMenu_Monetize::AdCounter_() { state::CappedIncrement(All_AdsManager::ADCOUNTER); }
 
 void MainMenu_Monetize::AdCounter_ShowAd() { CountedNavigation({}); }
 

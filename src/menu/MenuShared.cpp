@@ -5,6 +5,7 @@
 #include "menu/MainMenu_Monetize.h"
 #include "menu/MenuController.h"
 #include "platform/engine/Device.h"
+#include "state/Coins.h"
 
 namespace tg::menu {
 
@@ -32,7 +33,7 @@ void ShowAdBreak() {
 }
 
 void CountedNavigation(const std::function<void()>& navigate) {
-    ++ads::All_AdsManager::ADCOUNTER;
+    state::CappedIncrement(ads::All_AdsManager::ADCOUNTER);
     if (ads::All_AdsManager::ADCOUNTER % 3 == 0) ShowAdBreak();
     else if (navigate) navigate();
 }

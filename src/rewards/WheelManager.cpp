@@ -5,6 +5,7 @@
 #include "platform/engine/Prefs.h"
 #include "platform/engine/World.h"
 #include "rewards/Shared.h"
+#include "state/Coins.h"
 
 #include <cmath>
 #include <memory>
@@ -145,8 +146,8 @@ void WheelManager::OnWheelReward(int sector) {
     if (sector >= 1 && sector <= static_cast<int>(kPrizes.size())) {
         const int prize = kPrizes[static_cast<size_t>(sector - 1)];
         SetText(winT, std::to_string(prize));
-        money += prize;
-        Prefs::SetInt(totalcashStr, Prefs::GetInt(totalcashStr) + prize);
+        money = state::CappedAdd(money, prize);
+        Prefs::SetInt(totalcashStr, state::CappedAdd(Prefs::GetInt(totalcashStr), prize));
     } else {
         SetText(winT, "0");  // no sector of the table: nothing won, and the popup says so
     }

@@ -85,7 +85,7 @@ void XmultiScript::UpdateBand() {
     } kBands[] = {{0, 10}, {11, 20}, {21, 30}, {31, 40}, {41, 50}, {51, 60}, {61, 70}};
     for (int i = 0; i < 7; ++i)
         if (v >= kBands[i].lo && v <= kBands[i].hi) X_multy = i;
-    rewarded_cash = level_reward * (X_multy + 2);
+    rewarded_cash = state::CappedMul(level_reward, X_multy + 2);
     SetText(multy_text, std::to_string(rewarded_cash));
     for (size_t i = 0; i < X_values.size(); ++i)
         if (GameObject* band = X_values[i].get())

@@ -141,70 +141,13 @@ GameObject* Trigger(World& w, const std::string& name, GameObject* parent, const
     return o;
 }
 
-// ---- UI ----------------------------------------------------------------------------------------
-
-GameObject* Ui(World& w, const std::string& name, GameObject* parent, const char* anchor, Vec3 offset, Vec3 size,
-               bool active = true) {
-    GameObject* o = Obj(w, name, parent, active);
-    auto* r = o->AddComponent<UIRect>();
-    r->anchor = anchor;
-    r->offset = offset;
-    r->size = size;
-    return o;
-}
-
-GameObject* Stretch(World& w, const std::string& name, GameObject* parent, bool active = true) {
-    return Ui(w, name, parent, "stretch", Vec3(0), Vec3(0), active);
-}
-
-Image* Backdrop(GameObject* o, const Color& c) {
-    auto* i = o->AddComponent<Image>();
-    i->color = c;
-    return i;
-}
-
-Text* Label(World& w, const std::string& name, GameObject* parent, const std::string& text, const char* anchor, Vec3 offset,
-            Vec3 size, int fontSize = 24, bool active = true) {
-    GameObject* o = Ui(w, name, parent, anchor, offset, size, active);
-    auto* t = o->AddComponent<Text>();
-    t->text = text;
-    t->fontSize = fontSize;
-    return t;
-}
-
-Button* Btn(World& w, const std::string& name, GameObject* parent, const std::string& label, Component* target,
-            const char* op, const char* anchor, Vec3 offset, Vec3 size = Vec3(220, 64, 0), bool active = true) {
-    GameObject* o = Ui(w, name, parent, anchor, offset, size, active);
-    Backdrop(o, Rgb(0.12f, 0.45f, 0.85f));
-    auto* b = o->AddComponent<Button>();
-    b->label = label;
-    if (target && op) b->onClick.push_back(UIBinding{Ref<Component>(target), op, Arg::None(), false});
-    return b;
-}
+// ---- UI: the screens' helpers are in scenes/UiBuild (ui::Widget, ui::Label, ui::MakeButton, ...) ----
 
 // The win and fail screens' panels: low enough to leave the screen's title clear below the top
 // banner at every window shape.
 const Vec3 kEndPanel(720, 420, 0);
 // The briefings leave the offers at the left and the driving controls at the right in view.
 const Vec3 kBriefPanel(620, 440, 0);
-
-// A centred panel with a dark backdrop and a title.
-GameObject* Panel(World& w, const std::string& name, GameObject* parent, const std::string& title, Vec3 size = Vec3(760, 460, 0),
-                  bool active = false) {
-    GameObject* p = Ui(w, name, parent, "centre", Vec3(0), size, active);
-    Backdrop(p, Rgb(0.05f, 0.07f, 0.12f, 0.97f));
-    if (!title.empty()) Label(w, "Title", p, title, "top-centre", Vec3(0, -40, 0), Vec3(size.x - 40, 50, 0), 34);
-    return p;
-}
-
-// A horizontal bar that fills (loading bars, parking progress).
-Image* Bar(World& w, const std::string& name, GameObject* parent, Vec3 offset, Vec3 size, const Color& c) {
-    GameObject* o = Ui(w, name, parent, "centre", offset, size);
-    auto* i = Backdrop(o, c);
-    i->filled = true;
-    i->SetFillAmount(0.0f);
-    return i;
-}
 
 // =============================================================================================
 // 3. The city and the environment props
@@ -534,8 +477,7 @@ std::vector<int> CoinsOf(const std::vector<content::Level>& levels) {
 std::vector<Ref<GameObject>> Texts(World& w, GameObject* parent, const std::vector<content::Level>& levels, bool after) {
     std::vector<Ref<GameObject>> out;
     for (size_t i = 0; i < levels.size(); ++i) {
-        Text* t = Label(w, "Text_" + std::to_string(i + 1), parent, after ? levels[i].textAfter : levels[i].text, "centre",
-                        Vec3(0, 20, 0), Vec3(560, 250, 0), 23, false);
+        Text* t = ui::Label(w, parent, "Text_" + std::to_string(i + 1), after ? levels[i].textAfter : levels[i].text, "centre", Vec3(0, 20, 0), Vec3(560, 250, 0), 23, {1, 1, 1, 1}, false);
         out.emplace_back(t->gameObject());
     }
     return out;
@@ -648,195 +590,190 @@ void BuildGamePlay(World& w) {
     extras->cameraAudioListner = listener;
 
     // ---- screens ----------------------------------------------------------------------------
-    GameObject* canvas = Stretch(w, "Canvas", nullptr);
+    GameObject* canvas = ui::Stretch(w, nullptr, "Canvas");
     canvas->AddComponent<Canvas>();
 
     // Driving display (hidden until the instructions are confirmed).
-    GameObject* ui = Stretch(w, "gamePlayUI", canvas, false);
+    GameObject* ui = ui::Stretch(w, canvas, "gamePlayUI", false);
     gc->gamePlayUI = ui;
     // Top left: pause and settings, the level, coins and hits. The top banner strip and the
     // 300 x 250 corners on the right stay clear (they hold ads on every screen).
-    Label(w, "LevelLabel", ui, "LEVEL", "top-left", Vec3(232, -30, 0), Vec3(120, 24, 0), 18)->color = ui::kMuted;
-    gc->LevelNumber = Label(w, "LevelNumber", ui, "1", "top-left", Vec3(232, -60, 0), Vec3(120, 36, 0), 30);
-    gc->coinsText = Label(w, "Coins", ui, "0", "top-left", Vec3(112, -114, 0), Vec3(184, 40, 0), 28);
+    ui::Label(w, ui, "LevelLabel", "LEVEL", "top-left", Vec3(232, -30, 0), Vec3(120, 24, 0), 18)->color = ui::kMuted;
+    gc->LevelNumber = ui::Label(w, ui, "LevelNumber", "1", "top-left", Vec3(232, -60, 0), Vec3(120, 36, 0), 30);
+    gc->coinsText = ui::Label(w, ui, "Coins", "0", "top-left", Vec3(112, -114, 0), Vec3(184, 40, 0), 28);
     gc->coinsText->alignment = "left";
     gc->coinsText->color = ui::kGold;
     ui::Icon(gc->coinsText->gameObject(), "coin");
-    gc->skipbtn = ui::Dress(Btn(w, "SkipButton", ui, "SKIP", gc, "skip_level_video", "top-left", Vec3(342, -46, 0), Vec3(90, 64, 0)),
+    gc->skipbtn = ui::Dress(ui::MakeButton(w, ui, "SkipButton", "SKIP", "top-left", Vec3(342, -46, 0), Vec3(90, 64, 0), gc, "skip_level_video"),
                             ui::kVideo, "skip")->gameObject();
-    GameObject* livesObj = Ui(w, "Lives", ui, "top-left", Vec3(112, -158, 0), Vec3(184, 36, 0));
-    Label(w, "Caption", livesObj, "HITS", "middle-left", Vec3(40, 0, 0), Vec3(80, 30, 0), 20)->color = ui::kMuted;
-    gc->lives = Label(w, "Count", livesObj, "0", "middle-right", Vec3(-40, 0, 0), Vec3(80, 30, 0), 26);
+    GameObject* livesObj = ui::Widget(w, ui, "Lives", "top-left", Vec3(112, -158, 0), Vec3(184, 36, 0));
+    ui::Label(w, livesObj, "Caption", "HITS", "middle-left", Vec3(40, 0, 0), Vec3(80, 30, 0), 20)->color = ui::kMuted;
+    gc->lives = ui::Label(w, livesObj, "Count", "0", "middle-right", Vec3(-40, 0, 0), Vec3(80, 30, 0), 26);
     gc->_LivesObj = livesObj;
-    ui::Dress(Btn(w, "PauseButton", ui, "", gc, "PuseMethod", "top-left", Vec3(52, -46, 0), Vec3(64, 64, 0)), ui::kSecondary, "pause");
-    ui::Dress(Btn(w, "SettingsButton", ui, "", gc, "SettingMethod", "top-left", Vec3(126, -46, 0), Vec3(64, 64, 0)), ui::kSecondary,
+    ui::Dress(ui::MakeButton(w, ui, "PauseButton", "", "top-left", Vec3(52, -46, 0), Vec3(64, 64, 0), gc, "PuseMethod"), ui::kSecondary, "pause");
+    ui::Dress(ui::MakeButton(w, ui, "SettingsButton", "", "top-left", Vec3(126, -46, 0), Vec3(64, 64, 0), gc, "SettingMethod"), ui::kSecondary,
               "settings");
     // The offers, together at the left (skipping the level with the level's number): they pay or
     // cost a video, unlike the driving controls.
     // The driving controls: two rows at the right, between the two 300 x 250 corners.
-    ui::Dress(Btn(w, "RespawnButton", ui, "RESET", monetize, "Spawn_VehicleGamePlayBtn", "middle-right", Vec3(-58, -27, 0), Vec3(92, 50, 0)),
+    ui::Dress(ui::MakeButton(w, ui, "RespawnButton", "RESET", "middle-right", Vec3(-58, -27, 0), Vec3(92, 50, 0), monetize, "Spawn_VehicleGamePlayBtn"),
               ui::kSecondary, "reset");
-    ui::Dress(Btn(w, "RewardButton", ui, "+200", monetize, "Reward_GamePlay", "middle-left", Vec3(85, -30, 0), Vec3(130, 56, 0)),
+    ui::Dress(ui::MakeButton(w, ui, "RewardButton", "+200", "middle-left", Vec3(85, -30, 0), Vec3(130, 56, 0), monetize, "Reward_GamePlay"),
               ui::kVideo, "video");
-    GameObject* minimapView = Ui(w, "Minimap", ui, "bottom-left", Vec3(130, 130, 0), Vec3(220, 220, 0));
-    Backdrop(minimapView, Rgb(0, 0, 0, 0.35f));
+    GameObject* minimapView = ui::Widget(w, ui, "Minimap", "bottom-left", Vec3(130, 130, 0), Vec3(220, 220, 0));
+    ui::Backdrop(minimapView, Rgb(0, 0, 0, 0.35f));
     gc->minimap_Renderer = minimapView->AddComponent<MinimapRenderer>();
     auto* routes = minimapView->AddComponent<MinimapRoute>();
     routes->roads = RoadsOf(c.city);
     gc->minimap_Routes = routes;
     // Nitro and the screen-view logger start when play starts.
-    GameObject* nosObj = Ui(w, "Nos_Rewarded", ui, "middle-right", Vec3(-254, 27, 0), Vec3(92, 50, 0));
+    GameObject* nosObj = ui::Widget(w, ui, "Nos_Rewarded", "middle-right", Vec3(-254, 27, 0), Vec3(92, 50, 0));
     auto* nos = nosObj->AddComponent<Nos_Rewarded>();
-    nos->Nos_RewardedButton = ui::Dress(Btn(w, "NosButton", nosObj, "NITRO", nos, "NOSRewarded_AD", "centre", Vec3(0), Vec3(92, 50, 0)),
+    nos->Nos_RewardedButton = ui::Dress(ui::MakeButton(w, nosObj, "NosButton", "NITRO", "centre", Vec3(0), Vec3(92, 50, 0), nos, "NOSRewarded_AD"),
                                         ui::kSecondary, "nitro");
     // The charges left, a badge on the button's corner.
-    nos->Nos_RewardedTxt = Label(w, "NosCount", nosObj, "0", "top-right", Vec3(-4, 2, 0), Vec3(30, 22, 0), 16, false);
+    nos->Nos_RewardedTxt = ui::Label(w, nosObj, "NosCount", "0", "top-right", Vec3(-4, 2, 0), Vec3(30, 22, 0), 16, {1, 1, 1, 1}, false);
     Obj(w, "LogScreenViewGamePlay", ui)->AddComponent<LogScreenViewGamePlay>();
     // An offer button that animates in and out (bound to its animation events).
-    GameObject* offer = Ui(w, "OfferButton", ui, "middle-left", Vec3(85, 34, 0), Vec3(130, 56, 0));
+    GameObject* offer = ui::Widget(w, ui, "OfferButton", "middle-left", Vec3(85, 34, 0), Vec3(130, 56, 0));
     offer->AddComponent<Animator>()->controller = "TimerButton";
     auto* offerTimer = offer->AddComponent<GamePlay_Timer>();
     offerTimer->TimerButton = offer;
     offerTimer->RewardedButton =
-        ui::Dress(Btn(w, "RewardedButton", offer, "OFFER", monetize, "Reward_GamePlay", "centre", Vec3(0), Vec3(130, 56, 0)), ui::kVideo, "video");
-    GameObject* indicators = Ui(w, "Indicators", ui, "top-centre", Vec3(0, -150, 0), Vec3(500, 60, 0));
-    gc->clientWaiting = Label(w, "clientWaiting", indicators, "THE CUSTOMER IS WAITING", "centre", Vec3(0, 0, 0), Vec3(500, 30, 0), 24, false)->gameObject();
-    gc->go = Label(w, "go", indicators, "GO!", "centre", Vec3(0, -40, 0), Vec3(200, 36, 0), 32, false)->gameObject();
-    gc->coins = Label(w, "coins", indicators, "EARN COINS: DRIVE SAFELY", "centre", Vec3(0, 0, 0), Vec3(500, 30, 0), 22, false)->gameObject();
+        ui::Dress(ui::MakeButton(w, offer, "RewardedButton", "OFFER", "centre", Vec3(0), Vec3(130, 56, 0), monetize, "Reward_GamePlay"), ui::kVideo, "video");
+    GameObject* indicators = ui::Widget(w, ui, "Indicators", "top-centre", Vec3(0, -150, 0), Vec3(500, 60, 0));
+    gc->clientWaiting = ui::Label(w, indicators, "clientWaiting", "THE CUSTOMER IS WAITING", "centre", Vec3(0, 0, 0), Vec3(500, 30, 0), 24, {1, 1, 1, 1}, false)->gameObject();
+    gc->go = ui::Label(w, indicators, "go", "GO!", "centre", Vec3(0, -40, 0), Vec3(200, 36, 0), 32, {1, 1, 1, 1}, false)->gameObject();
+    gc->coins = ui::Label(w, indicators, "coins", "EARN COINS: DRIVE SAFELY", "centre", Vec3(0, 0, 0), Vec3(500, 30, 0), 22, {1, 1, 1, 1}, false)->gameObject();
     // The hint points at the +200 offer beside it.
-    GameObject* rewardTxt = Label(w, "gamePlayReward_txt", ui, "WATCH A VIDEO FOR 200 COINS", "middle-left", Vec3(290, -30, 0),
-                                  Vec3(260, 30, 0), 18, false)->gameObject();
+    GameObject* rewardTxt = ui::Label(w, ui, "gamePlayReward_txt", "WATCH A VIDEO FOR 200 COINS", "middle-left", Vec3(290, -30, 0), Vec3(260, 30, 0), 18, {1, 1, 1, 1}, false)->gameObject();
     // The play-time ad countdown, labelled, above the bottom banner strip.
-    Text* pacerText = Label(w, "InterstitialTimer", ui, "50", "bottom-centre", Vec3(36, 70, 0), Vec3(64, 24, 0), 18);
+    Text* pacerText = ui::Label(w, ui, "InterstitialTimer", "50", "bottom-centre", Vec3(36, 70, 0), Vec3(64, 24, 0), 18);
     pacerText->alignment = "left";
     ui::Icon(pacerText->gameObject(), "clock", ui::kMuted);
-    Ui(w, "Controls", ui, "bottom-right", Vec3(-200, 90, 0), Vec3(360, 140, 0));  // the front end's touch pedals
+    ui::Widget(w, ui, "Controls", "bottom-right", Vec3(-200, 90, 0), Vec3(360, 140, 0));  // the front end's touch pedals
 
     // Instruction panel with every level's text (only the current one shows).
-    GameObject* instr = Panel(w, "InstrcutionPanel", canvas, "INSTRUCTIONS", kBriefPanel);
+    GameObject* instr = ui::TitledPanel(w, canvas, "InstrcutionPanel", "INSTRUCTIONS", kBriefPanel);
     gc->InstrcutionPanel = instr;
     gc->trainigMode_Texts = Texts(w, Obj(w, "TrainingTexts", instr), c.levels.training, false);
     gc->carrierMode__Texts = Texts(w, Obj(w, "CareerTexts", instr), c.levels.career, false);
     gc->timeTrail__Text = Texts(w, Obj(w, "TimeTrialTexts", instr), c.levels.timeTrial, false);
-    gc->hideObjects.emplace_back(Label(w, "Tip", instr, "Tip: follow the arrows and the route on the minimap.", "bottom-centre",
-                                       Vec3(0, 110, 0), Vec3(560, 30, 0), 20, false)->gameObject());
-    Btn(w, "OK", instr, "OK", gc, "Instruction_OK", "bottom-centre", Vec3(0, 50, 0));
+    gc->hideObjects.emplace_back(ui::Label(w, instr, "Tip", "Tip: follow the arrows and the route on the minimap.", "bottom-centre", Vec3(0, 110, 0), Vec3(560, 30, 0), 20, {1, 1, 1, 1}, false)->gameObject());
+    ui::Dress(ui::MakeButton(w, instr, "OK", "OK", "bottom-centre", Vec3(0, 50, 0), Vec3(220, 64, 0), gc, "Instruction_OK"), ui::kPrimary, "check");
 
     // The customer's call and the job instructions after it.
-    GameObject* call = Panel(w, "callHandler", canvas, "INCOMING CALL", Vec3(520, 300, 0));
+    GameObject* call = ui::TitledPanel(w, canvas, "callHandler", "INCOMING CALL", Vec3(520, 300, 0));
     gc->callHandler = call;
-    Label(w, "Caller", call, "A customer needs a taxi!", "centre", Vec3(0, 10, 0), Vec3(460, 40, 0), 26);
-    Btn(w, "Accept", call, "ACCEPT", gc, "Call_Yes", "bottom-centre", Vec3(-120, 50, 0), Vec3(200, 64, 0));
-    Btn(w, "Decline", call, "DECLINE", gc, "Call_NO", "bottom-centre", Vec3(120, 50, 0), Vec3(200, 64, 0));
-    GameObject* after = Panel(w, "after_call_Instruction", canvas, "THE JOB", kBriefPanel);
+    ui::Label(w, call, "Caller", "A customer needs a taxi!", "centre", Vec3(0, 10, 0), Vec3(460, 40, 0), 26);
+    ui::Dress(ui::MakeButton(w, call, "Accept", "ACCEPT", "bottom-centre", Vec3(-120, 50, 0), Vec3(200, 64, 0), gc, "Call_Yes"), ui::kPrimary, "check");
+    ui::Dress(ui::MakeButton(w, call, "Decline", "DECLINE", "bottom-centre", Vec3(120, 50, 0), Vec3(200, 64, 0), gc, "Call_NO"), ui::kSecondary, "close");
+    GameObject* after = ui::TitledPanel(w, canvas, "after_call_Instruction", "THE JOB", kBriefPanel);
     gc->after_call_Instruction = after;
     gc->carrierMode__Texts_after = Texts(w, Obj(w, "CareerTexts", after), c.levels.career, true);
     gc->timeTrail__Text_after = Texts(w, Obj(w, "TimeTrialTexts", after), c.levels.timeTrial, true);
-    Btn(w, "OK", after, "OK", gc, "after_instruction_ok", "bottom-centre", Vec3(0, 50, 0));
+    ui::Dress(ui::MakeButton(w, after, "OK", "OK", "bottom-centre", Vec3(0, 50, 0), Vec3(220, 64, 0), gc, "after_instruction_ok"), ui::kPrimary, "check");
 
     // Flashes and messages over the driving display.
-    GameObject* hit = Stretch(w, "hit_screen", canvas, false);
-    Backdrop(hit, Rgb(0.9f, 0.05f, 0.05f, 0.35f));
+    GameObject* hit = ui::Stretch(w, canvas, "hit_screen", false);
+    ui::Backdrop(hit, Rgb(0.9f, 0.05f, 0.05f, 0.35f));
     gc->hit_screen = hit;
-    gc->_CheckPoint_Text = Label(w, "CheckPointText", canvas, "CHECKPOINT", "top-centre", Vec3(0, -235, 0), Vec3(400, 50, 0), 36, false);
-    gc->objectivecompleted = Label(w, "objectivecompleted", canvas, "OBJECTIVE COMPLETED", "centre", Vec3(0, 120, 0),
-                                   Vec3(600, 60, 0), 40, false)->gameObject();
+    gc->_CheckPoint_Text = ui::Label(w, canvas, "CheckPointText", "CHECKPOINT", "top-centre", Vec3(0, -235, 0), Vec3(400, 50, 0), 36, {1, 1, 1, 1}, false);
+    gc->objectivecompleted = ui::Label(w, canvas, "objectivecompleted", "OBJECTIVE COMPLETED", "centre", Vec3(0, 120, 0), Vec3(600, 60, 0), 40, {1, 1, 1, 1}, false)->gameObject();
     // The engine warning: nothing in the level raises it, but its operations stay bindable.
     auto* engineAlert = Obj(w, "EngineOnAlert", canvas)->AddComponent<EngineOnAlert>();
-    engineAlert->_CarEngineAlert = Label(w, "CarEngineAlert", canvas, "START THE ENGINE", "centre", Vec3(0, 60, 0),
-                                         Vec3(500, 50, 0), 32, false)->gameObject();
-    GameObject* parking = Ui(w, "ParkingSlider", canvas, "bottom-centre", Vec3(0, 120, 0), Vec3(400, 24, 0), false);
-    auto* parkingFill = Backdrop(parking, Rgb(0.2f, 0.85f, 0.3f));
+    engineAlert->_CarEngineAlert = ui::Label(w, canvas, "CarEngineAlert", "START THE ENGINE", "centre", Vec3(0, 60, 0), Vec3(500, 50, 0), 32, {1, 1, 1, 1}, false)->gameObject();
+    GameObject* parking = ui::Widget(w, canvas, "ParkingSlider", "bottom-centre", Vec3(0, 120, 0), Vec3(400, 24, 0), false);
+    auto* parkingFill = ui::Backdrop(parking, Rgb(0.2f, 0.85f, 0.3f));
     parkingFill->filled = true;
     parkingFill->SetFillAmount(0.0f);
     extras->slider = parkingFill;
 
     // The countdown: outside the driving display and every panel that pause hides; under the top
     // banner and above the driving messages.
-    GameObject* timerObj = Ui(w, "Timer", canvas, "top-centre", Vec3(0, -84, 0), Vec3(200, 50, 0), false);
+    GameObject* timerObj = ui::Widget(w, canvas, "Timer", "top-centre", Vec3(0, -84, 0), Vec3(200, 50, 0), false);
     auto* countdown = timerObj->AddComponent<Timer1>();
     countdown->trainigMode_Time = Limits(c.levels.training);
     countdown->timeTrail__Time = Limits(c.levels.timeTrial);
-    countdown->minutes = Label(w, "Minutes", timerObj, "00", "middle-left", Vec3(50, 0, 0), Vec3(80, 50, 0), 40);
-    Label(w, "Colon", timerObj, ":", "centre", Vec3(0), Vec3(20, 50, 0), 40);
-    countdown->seconds = Label(w, "Seconds", timerObj, "00", "middle-right", Vec3(-50, 0, 0), Vec3(80, 50, 0), 40);
+    countdown->minutes = ui::Label(w, timerObj, "Minutes", "00", "middle-left", Vec3(50, 0, 0), Vec3(80, 50, 0), 40);
+    ui::Label(w, timerObj, "Colon", ":", "centre", Vec3(0), Vec3(20, 50, 0), 40);
+    countdown->seconds = ui::Label(w, timerObj, "Seconds", "00", "middle-right", Vec3(-50, 0, 0), Vec3(80, 50, 0), 40);
     gc->timer = timerObj;
 
     // Pause and settings.
-    GameObject* pause = Panel(w, "pausePanel", canvas, "PAUSED", Vec3(520, 420, 0));
+    GameObject* pause = ui::TitledPanel(w, canvas, "pausePanel", "PAUSED", Vec3(520, 420, 0));
     gc->pausePanel = pause;
-    Btn(w, "Resume", pause, "RESUME", gc, "ResumeButton", "centre", Vec3(0, 60, 0));
-    Btn(w, "Restart", pause, "RESTART", gc, "ReplayBUtton", "centre", Vec3(0, -20, 0));
-    Btn(w, "Home", pause, "HOME", gc, "HomeButton", "centre", Vec3(0, -100, 0));
-    GameObject* settings = Panel(w, "settingPanel", canvas, "SETTINGS", Vec3(600, 420, 0));
+    ui::Dress(ui::MakeButton(w, pause, "Resume", "RESUME", "centre", Vec3(0, 60, 0), Vec3(220, 64, 0), gc, "ResumeButton"), ui::kPrimary, "play");
+    ui::Dress(ui::MakeButton(w, pause, "Restart", "RESTART", "centre", Vec3(0, -20, 0), Vec3(220, 64, 0), gc, "ReplayBUtton"), ui::kSecondary, "replay");
+    ui::Dress(ui::MakeButton(w, pause, "Home", "HOME", "centre", Vec3(0, -100, 0), Vec3(220, 64, 0), gc, "HomeButton"), ui::kSecondary, "home");
+    GameObject* settings = ui::TitledPanel(w, canvas, "settingPanel", "SETTINGS", Vec3(600, 420, 0));
     gc->settingPanel = settings;
-    Label(w, "VolumeLabel", settings, "VOLUME", "centre", Vec3(-180, 60, 0), Vec3(160, 40, 0), 24);
-    GameObject* volObj = Ui(w, "Volume", settings, "centre", Vec3(60, 60, 0), Vec3(320, 40, 0));
+    ui::Label(w, settings, "VolumeLabel", "VOLUME", "centre", Vec3(-180, 60, 0), Vec3(160, 40, 0), 24);
+    GameObject* volObj = ui::Widget(w, settings, "Volume", "centre", Vec3(60, 60, 0), Vec3(320, 40, 0));
     auto* vol = volObj->AddComponent<Slider>();
     vol->minValue = 0.0f;
     vol->maxValue = 1.0f;
     vol->SetValueWithoutNotify(1.0f);
     vol->onValueChanged.push_back(UIBinding{Ref<Component>(gc), "Set_volume", Arg::None(), true});
     gc->voulmeSlider = vol;
-    Btn(w, "NextTrack", settings, "NEXT SONG", gc, "PlaySongs", "centre", Vec3(-130, -30, 0));
-    Btn(w, "Sound", settings, "SOUND", gc, "SoundSetting", "centre", Vec3(130, -30, 0));
-    Btn(w, "Close", settings, "CLOSE", gc, "CloseSettingMethod", "bottom-centre", Vec3(0, 50, 0));
+    ui::Dress(ui::MakeButton(w, settings, "NextTrack", "NEXT SONG", "centre", Vec3(-130, -30, 0), Vec3(220, 64, 0), gc, "PlaySongs"), ui::kSecondary, "music");
+    ui::Dress(ui::MakeButton(w, settings, "Sound", "SOUND", "centre", Vec3(130, -30, 0), Vec3(220, 64, 0), gc, "SoundSetting"), ui::kSecondary, "sound");
+    ui::Dress(ui::MakeButton(w, settings, "Close", "CLOSE", "bottom-centre", Vec3(0, 50, 0), Vec3(220, 64, 0), gc, "CloseSettingMethod"), ui::kSecondary, "close");
 
     // Win screen and its panels.
-    GameObject* winScreen = Stretch(w, "LevelComplete", canvas, false);
-    Backdrop(winScreen, Rgb(0, 0, 0, 0.55f));
+    GameObject* winScreen = ui::Stretch(w, canvas, "LevelComplete", false);
+    ui::Backdrop(winScreen, Rgb(0, 0, 0, 0.55f));
     extras->levelComplete = winScreen;
-    Label(w, "Title", winScreen, "LEVEL COMPLETE", "top-centre", Vec3(0, -80, 0), Vec3(700, 44, 0), 40);
-    GameObject* win2x = Panel(w, "WinPanel_2XReward", winScreen, "DOUBLE YOUR REWARD", kEndPanel);
+    ui::Label(w, winScreen, "Title", "LEVEL COMPLETE", "top-centre", Vec3(0, -80, 0), Vec3(700, 44, 0), 40);
+    GameObject* win2x = ui::TitledPanel(w, winScreen, "WinPanel_2XReward", "DOUBLE YOUR REWARD", kEndPanel);
     auto* win2xTimer = win2x->AddComponent<DoubleReward_TimerOnWin>();
-    win2xTimer->TimerText = Label(w, "TimerText", win2x, "3", "centre", Vec3(0, 24, 0), Vec3(120, 76, 0), 60);
-    Btn(w, "Video", win2x, "WATCH VIDEO x2", gc, "double_reward_video", "bottom-centre", Vec3(-130, 50, 0), Vec3(240, 64, 0));
-    Btn(w, "NoThanks", win2x, "NO THANKS", monetize, "NoThanks_OnDoubleRewarded", "bottom-centre", Vec3(130, 50, 0), Vec3(240, 64, 0));
-    Label(w, "TimerCaption", win2x, "THE DOUBLING VIDEO STARTS IN", "centre", Vec3(0, 80, 0), Vec3(560, 28, 0), 20)->color = ui::kMuted;
-    GameObject* winSlider = Panel(w, "WinPanel_RewardSlider", winScreen, "SPIN THE MULTIPLIER", kEndPanel);
+    win2xTimer->TimerText = ui::Label(w, win2x, "TimerText", "3", "centre", Vec3(0, 24, 0), Vec3(120, 76, 0), 60);
+    ui::Dress(ui::MakeButton(w, win2x, "Video", "VIDEO x2", "bottom-centre", Vec3(-130, 50, 0), Vec3(240, 64, 0), gc, "double_reward_video"), ui::kVideo, "video");
+    ui::Dress(ui::MakeButton(w, win2x, "NoThanks", "NO THANKS", "bottom-centre", Vec3(130, 50, 0), Vec3(240, 64, 0), monetize, "NoThanks_OnDoubleRewarded"), ui::kSecondary);
+    ui::Label(w, win2x, "TimerCaption", "THE DOUBLING VIDEO STARTS IN", "centre", Vec3(0, 80, 0), Vec3(560, 28, 0), 20)->color = ui::kMuted;
+    GameObject* winSlider = ui::TitledPanel(w, winScreen, "WinPanel_RewardSlider", "SPIN THE MULTIPLIER", kEndPanel);
     auto* xmulti = winSlider->AddComponent<XmultiScript>();
-    GameObject* bands = Ui(w, "Bands", winSlider, "centre", Vec3(0, 70, 0), Vec3(700, 60, 0));
+    GameObject* bands = ui::Widget(w, winSlider, "Bands", "centre", Vec3(0, 70, 0), Vec3(700, 60, 0));
     for (int i = 0; i < 7; ++i) {
-        GameObject* band = Ui(w, "X" + std::to_string(i + 2), bands, "middle-left", Vec3(50.0f + 100.0f * static_cast<float>(i), 0, 0),
-                              Vec3(96, 56, 0));
-        Label(w, "Label", band, "x" + std::to_string(i + 2), "centre", Vec3(0), Vec3(96, 56, 0), 26);
-        GameObject* hl = Ui(w, "Highlight", band, "stretch", Vec3(0), Vec3(0), false);
-        Backdrop(hl, Rgb(1, 0.85f, 0.2f, 0.45f));
+        GameObject* band = ui::Widget(w, bands, "X" + std::to_string(i + 2), "middle-left", Vec3(50.0f + 100.0f * static_cast<float>(i), 0, 0), Vec3(96, 56, 0));
+        ui::Label(w, band, "Label", "x" + std::to_string(i + 2), "centre", Vec3(0), Vec3(96, 56, 0), 26);
+        GameObject* hl = ui::Widget(w, band, "Highlight", "stretch", Vec3(0), Vec3(0), false);
+        ui::Backdrop(hl, Rgb(1, 0.85f, 0.2f, 0.45f));
         xmulti->X_values.emplace_back(band);
     }
-    GameObject* needleObj = Ui(w, "Needle", winSlider, "centre", Vec3(0, 20, 0), Vec3(700, 30, 0));
+    GameObject* needleObj = ui::Widget(w, winSlider, "Needle", "centre", Vec3(0, 20, 0), Vec3(700, 30, 0));
     auto* needle = needleObj->AddComponent<Slider>();
     needle->minValue = 0;
     needle->maxValue = 70;
     needle->wholeNumbers = true;
     needle->interactable = false;
     xmulti->X_slider = needle;
-    xmulti->multy_text = Label(w, "Amount", winSlider, "0", "centre", Vec3(110, -40, 0), Vec3(260, 50, 0), 36);
+    xmulti->multy_text = ui::Label(w, winSlider, "Amount", "0", "centre", Vec3(110, -40, 0), Vec3(260, 50, 0), 36);
     xmulti->multy_text->alignment = "left";
     xmulti->multy_text->color = ui::kGold;
-    xmulti->multy_text->gameObject()->AddComponent<UIIcon>()->glyph = "coin";
-    Btn(w, "Video", winSlider, "WATCH VIDEO", xmulti, "x_multi_video", "bottom-centre", Vec3(-130, 50, 0), Vec3(240, 64, 0));
+    ui::Icon(xmulti->multy_text->gameObject(), "coin");
+    ui::Dress(ui::MakeButton(w, winSlider, "Video", "WATCH VIDEO", "bottom-centre", Vec3(-130, 50, 0), Vec3(240, 64, 0), xmulti, "x_multi_video"), ui::kVideo, "video");
     monetize->NoThanks_OnXMultiPanel =
-        Btn(w, "NoThanks", winSlider, "NO THANKS", xmulti, "close_xmulti", "bottom-centre", Vec3(130, 50, 0), Vec3(240, 64, 0));
-    Label(w, "AmountCaption", winSlider, "WITH THE VIDEO", "centre", Vec3(-130, -40, 0), Vec3(240, 40, 0), 22)->alignment = "right";
-    GameObject* carOffer = Panel(w, "WinPanel_CarOffer", winScreen, "TRY A NEW CAR IN THE NEXT LEVEL", kEndPanel);
+        ui::Dress(ui::MakeButton(w, winSlider, "NoThanks", "NO THANKS", "bottom-centre", Vec3(130, 50, 0), Vec3(240, 64, 0), xmulti, "close_xmulti"), ui::kSecondary);
+    ui::Label(w, winSlider, "AmountCaption", "WITH THE VIDEO", "centre", Vec3(-130, -40, 0), Vec3(240, 40, 0), 22)->alignment = "right";
+    GameObject* carOffer = ui::TitledPanel(w, winScreen, "WinPanel_CarOffer", "TRY A NEW CAR IN THE NEXT LEVEL", kEndPanel);
     monetize->PremiumOfferPanel_RewardedButton =
-        Btn(w, "Video", carOffer, "WATCH VIDEO", monetize, "Reward_CarOffer", "bottom-centre", Vec3(-130, 50, 0), Vec3(240, 64, 0));
+        ui::Dress(ui::MakeButton(w, carOffer, "Video", "WATCH VIDEO", "bottom-centre", Vec3(-130, 50, 0), Vec3(240, 64, 0), monetize, "Reward_CarOffer"), ui::kVideo, "video");
     monetize->NoThanks_OnLevelWin =
-        Btn(w, "NoThanks", carOffer, "NO THANKS", monetize, "CompletePanel_NoThanks", "bottom-centre", Vec3(130, 50, 0), Vec3(240, 64, 0));
-    GameObject* last = Panel(w, "WinPanel_LastPanel", winScreen, "WELL DRIVEN!", kEndPanel);
-    Btn(w, "Next", last, "NEXT", gc, "NextBUtton", "centre", Vec3(0, 40, 0));
-    Btn(w, "Replay", last, "REPLAY", gc, "ReplayBUtton", "centre", Vec3(-240, -60, 0));
-    Btn(w, "Home", last, "HOME", gc, "HomeButton", "centre", Vec3(240, -60, 0));
-    GameObject* lastFree = Panel(w, "WinPanel_LastFreeMode", winScreen, "JOB DONE!", kEndPanel);
-    Btn(w, "Continue", lastFree, "NEXT JOB", gc, "continue_freemode", "centre", Vec3(0, 40, 0));
-    Btn(w, "Home", lastFree, "HOME", gc, "HomeButton", "centre", Vec3(0, -60, 0));
+        ui::Dress(ui::MakeButton(w, carOffer, "NoThanks", "NO THANKS", "bottom-centre", Vec3(130, 50, 0), Vec3(240, 64, 0), monetize, "CompletePanel_NoThanks"), ui::kSecondary);
+    GameObject* last = ui::TitledPanel(w, winScreen, "WinPanel_LastPanel", "WELL DRIVEN!", kEndPanel);
+    ui::Dress(ui::MakeButton(w, last, "Next", "NEXT", "centre", Vec3(0, 40, 0), Vec3(220, 64, 0), gc, "NextBUtton"), ui::kPrimary, "next");
+    ui::Dress(ui::MakeButton(w, last, "Replay", "REPLAY", "centre", Vec3(-240, -60, 0), Vec3(220, 64, 0), gc, "ReplayBUtton"), ui::kSecondary, "replay");
+    ui::Dress(ui::MakeButton(w, last, "Home", "HOME", "centre", Vec3(240, -60, 0), Vec3(220, 64, 0), gc, "HomeButton"), ui::kSecondary, "home");
+    GameObject* lastFree = ui::TitledPanel(w, winScreen, "WinPanel_LastFreeMode", "JOB DONE!", kEndPanel);
+    ui::Dress(ui::MakeButton(w, lastFree, "Continue", "NEXT JOB", "centre", Vec3(0, 40, 0), Vec3(220, 64, 0), gc, "continue_freemode"), ui::kPrimary, "next");
+    ui::Dress(ui::MakeButton(w, lastFree, "Home", "HOME", "centre", Vec3(0, -60, 0), Vec3(220, 64, 0), gc, "HomeButton"), ui::kSecondary, "home");
     // Every win panel names what the level paid and the balance, doubled or multiplied as it happens.
     auto* summary = winScreen->AddComponent<WinCoinsSummary>();
     for (GameObject* panel : {win2x, winSlider, carOffer, last, lastFree}) {
-        Text* line = Label(w, "CoinsSummary", panel, "", "centre", Vec3(0, 120, 0), Vec3(660, 34, 0), 24);
+        Text* line = ui::Label(w, panel, "CoinsSummary", "", "centre", Vec3(0, 120, 0), Vec3(660, 34, 0), 24);
         line->color = ui::kGold;
-        line->gameObject()->AddComponent<UIIcon>()->glyph = "coin";
+        ui::Icon(line->gameObject(), "coin");
         summary->lines.emplace_back(line);
     }
     monetize->WinPanel_2XReward = win2x;
@@ -846,28 +783,28 @@ void BuildGamePlay(World& w) {
     monetize->WinPanel_LastFreeMode = lastFree;
 
     // Fail screen and its panels.
-    GameObject* failScreen = Stretch(w, "LevelFail", canvas, false);
-    Backdrop(failScreen, Rgb(0.2f, 0, 0, 0.55f));
+    GameObject* failScreen = ui::Stretch(w, canvas, "LevelFail", false);
+    ui::Backdrop(failScreen, Rgb(0.2f, 0, 0, 0.55f));
     extras->LevelFail = failScreen;
-    Label(w, "Title", failScreen, "LEVEL FAILED", "top-centre", Vec3(0, -80, 0), Vec3(700, 44, 0), 40);
-    GameObject* respawn = Panel(w, "LosePanel_VehicleSpawn", failScreen, "CONTINUE FROM THE LAST CHECKPOINT?", kEndPanel);
+    ui::Label(w, failScreen, "Title", "LEVEL FAILED", "top-centre", Vec3(0, -80, 0), Vec3(700, 44, 0), 40);
+    GameObject* respawn = ui::TitledPanel(w, failScreen, "LosePanel_VehicleSpawn", "CONTINUE FROM THE LAST CHECKPOINT?", kEndPanel);
     auto* respawnTimer = respawn->AddComponent<DoubleReward_TimerOnWin>();
-    respawnTimer->TimerText = Label(w, "TimerText", respawn, "3", "centre", Vec3(0, 24, 0), Vec3(120, 76, 0), 60);
-    Btn(w, "Video", respawn, "WATCH VIDEO", monetize, "Reward_RespawnGame", "bottom-centre", Vec3(-130, 50, 0), Vec3(240, 64, 0));
-    Btn(w, "NoThanks", respawn, "NO THANKS", monetize, "FailPanel_NoThanks", "bottom-centre", Vec3(130, 50, 0), Vec3(240, 64, 0));
-    Label(w, "TimerCaption", respawn, "THE VIDEO STARTS IN", "centre", Vec3(0, 80, 0), Vec3(560, 28, 0), 20)->color = ui::kMuted;
-    GameObject* skip = Panel(w, "LosePanel_SkipLevelReward", failScreen, "SKIP THIS LEVEL?", kEndPanel);
+    respawnTimer->TimerText = ui::Label(w, respawn, "TimerText", "3", "centre", Vec3(0, 24, 0), Vec3(120, 76, 0), 60);
+    ui::Dress(ui::MakeButton(w, respawn, "Video", "WATCH VIDEO", "bottom-centre", Vec3(-130, 50, 0), Vec3(240, 64, 0), monetize, "Reward_RespawnGame"), ui::kVideo, "video");
+    ui::Dress(ui::MakeButton(w, respawn, "NoThanks", "NO THANKS", "bottom-centre", Vec3(130, 50, 0), Vec3(240, 64, 0), monetize, "FailPanel_NoThanks"), ui::kSecondary);
+    ui::Label(w, respawn, "TimerCaption", "THE VIDEO STARTS IN", "centre", Vec3(0, 80, 0), Vec3(560, 28, 0), 20)->color = ui::kMuted;
+    GameObject* skip = ui::TitledPanel(w, failScreen, "LosePanel_SkipLevelReward", "SKIP THIS LEVEL?", kEndPanel);
     monetize->FailPanel_SkipLevelRewardedButton =
-        Btn(w, "SkipVideo", skip, "SKIP WITH A VIDEO", gc, "skip_level_video", "centre", Vec3(0, 40, 0), Vec3(300, 64, 0));
-    Btn(w, "Restart", skip, "RESTART", gc, "GamePlay_RewardedRestart", "centre", Vec3(-170, -60, 0));
-    Btn(w, "Home", skip, "HOME", gc, "HomeButton", "centre", Vec3(170, -60, 0));
+        ui::Dress(ui::MakeButton(w, skip, "SkipVideo", "SKIP WITH A VIDEO", "centre", Vec3(0, 40, 0), Vec3(300, 64, 0), gc, "skip_level_video"), ui::kVideo, "video");
+    ui::Dress(ui::MakeButton(w, skip, "Restart", "RESTART", "centre", Vec3(-170, -60, 0), Vec3(220, 64, 0), gc, "GamePlay_RewardedRestart"), ui::kSecondary, "replay");
+    ui::Dress(ui::MakeButton(w, skip, "Home", "HOME", "centre", Vec3(170, -60, 0), Vec3(220, 64, 0), gc, "HomeButton"), ui::kSecondary, "home");
     monetize->LosePanel_VehicleSpawn = respawn;
     monetize->LosePanel_SkipLevelReward = skip;
 
     // Cash panel: the level's coins counted up.
     // The game keeps it shown under the win screen: it draws beneath every other screen, as large
     // as the win panels so they cover it wherever they are placed.
-    GameObject* cash = Panel(w, "cashPanel", canvas, "LEVEL REWARD", Vec3(760, 460, 0));
+    GameObject* cash = ui::TitledPanel(w, canvas, "cashPanel", "LEVEL REWARD", kEndPanel);
     auto* cashLayer = cash->AddComponent<Canvas>();
     cashLayer->sortingOrder = -1;
     cashLayer->overrideSorting = true;
@@ -875,13 +812,13 @@ void BuildGamePlay(World& w) {
     reward->trainingModeCoins = CoinsOf(c.levels.training);
     reward->CarrierModeCoins = CoinsOf(c.levels.career);
     reward->TimeTrailModeCoins = CoinsOf(c.levels.timeTrial);
-    reward->previousCoinsText = Label(w, "Previous", cash, "0", "centre", Vec3(120, 70, 0), Vec3(300, 44, 0), 26);
-    reward->earndCoins = Label(w, "Earned", cash, "0", "centre", Vec3(120, 0, 0), Vec3(300, 56, 0), 38);
-    reward->totalCoinsText = Label(w, "Total", cash, "0", "centre", Vec3(120, -70, 0), Vec3(300, 44, 0), 30);
+    reward->previousCoinsText = ui::Label(w, cash, "Previous", "0", "centre", Vec3(120, 70, 0), Vec3(300, 44, 0), 26);
+    reward->earndCoins = ui::Label(w, cash, "Earned", "0", "centre", Vec3(120, 0, 0), Vec3(300, 56, 0), 38);
+    reward->totalCoinsText = ui::Label(w, cash, "Total", "0", "centre", Vec3(120, -70, 0), Vec3(300, 44, 0), 30);
     for (Text* t : {reward->previousCoinsText.get(), reward->earndCoins.get(), reward->totalCoinsText.get()}) {
         t->alignment = "left";
         t->color = ui::kGold;
-        t->gameObject()->AddComponent<UIIcon>()->glyph = "coin";
+        ui::Icon(t->gameObject(), "coin");
     }
     auto* coinSound = Obj(w, "CoinSound", cash)->AddComponent<AudioSource>();
     coinSound->clip = "coins";
@@ -891,38 +828,38 @@ void BuildGamePlay(World& w) {
     extras->cashPanel = cash;
     for (auto [name, caption, y] : {std::tuple{"PreviousCaption", "COINS BEFORE", 70.0f}, std::tuple{"EarnedCaption", "THIS LEVEL", 0.0f},
                                     std::tuple{"TotalCaption", "TOTAL", -70.0f}}) {
-        Text* t = Label(w, name, cash, caption, "centre", Vec3(-130, y, 0), Vec3(240, 44, 0), 24);
+        Text* t = ui::Label(w, cash, name, caption, "centre", Vec3(-130, y, 0), Vec3(240, 44, 0), 24);
         t->alignment = "right";
         t->color = ui::kMuted;
     }
 
     // The black cover of the cut-scenes, the shared reward message, the ad warning screen.
-    GameObject* black = Stretch(w, "ScreenBlack", canvas, false);
-    Backdrop(black, Rgb(0, 0, 0));
+    GameObject* black = ui::Stretch(w, canvas, "ScreenBlack", false);
+    ui::Backdrop(black, Rgb(0, 0, 0));
     extras->ScreenBlack = black;
-    GameObject* message = Panel(w, "RewardedPanel", canvas, "", Vec3(620, 160, 0));
+    GameObject* message = ui::TitledPanel(w, canvas, "RewardedPanel", "", Vec3(620, 160, 0));
     monetize->RewardedPanel = message;
-    monetize->RewardedPanelText = Label(w, "Text", message, "", "centre", Vec3(0), Vec3(580, 60, 0), 30);
+    monetize->RewardedPanelText = ui::Label(w, message, "Text", "", "centre", Vec3(0), Vec3(580, 60, 0), 30);
     monetize->gamePlayReward_txt = rewardTxt;
-    GameObject* adWarning = Panel(w, "GamePlay_InterstitialScreen", canvas, "AD BREAK", Vec3(520, 240, 0));
-    Label(w, "Text", adWarning, "An ad is coming up...", "centre", Vec3(0, -10, 0), Vec3(460, 40, 0), 26);
+    GameObject* adWarning = ui::TitledPanel(w, canvas, "GamePlay_InterstitialScreen", "AD BREAK", Vec3(520, 240, 0));
+    ui::Label(w, adWarning, "Text", "An ad is coming up...", "centre", Vec3(0, -10, 0), Vec3(460, 40, 0), 26);
     pacer->GamePlay_InterstitialScreen = adWarning;
     pacer->TimerText = pacerText;
 
     // Loading bar (routes by the level's flags) and the ad-break overlay: above everything.
-    GameObject* loadingPanel = Stretch(w, "loadingPanel", canvas, false);
-    Backdrop(loadingPanel, Rgb(0.04f, 0.05f, 0.08f));
-    Label(w, "Title", loadingPanel, "LOADING", "centre", Vec3(0, 60, 0), Vec3(400, 60, 0), 40);
+    GameObject* loadingPanel = ui::Stretch(w, canvas, "loadingPanel", false);
+    ui::Backdrop(loadingPanel, Rgb(0.04f, 0.05f, 0.08f));
+    ui::Label(w, loadingPanel, "Title", "LOADING", "centre", Vec3(0, 60, 0), Vec3(400, 60, 0), 40);
     auto* loading = loadingPanel->AddComponent<tg::loading>();
-    loading->bar = Bar(w, "Bar", loadingPanel, Vec3(0, 0, 0), Vec3(600, 24, 0), Rgb(1.0f, 0.8f, 0.1f));
-    loading->percentage = Label(w, "Percentage", loadingPanel, "0", "centre", Vec3(0, -40, 0), Vec3(200, 40, 0), 28);
+    loading->bar = ui::Bar(w, loadingPanel, "Bar", "centre", Vec3(0, 0, 0), Vec3(600, 24, 0), Rgb(1.0f, 0.8f, 0.1f));
+    loading->percentage = ui::Label(w, loadingPanel, "Percentage", "0", "centre", Vec3(0, -40, 0), Vec3(200, 40, 0), 28);
     gc->loadingPanel = loadingPanel;
-    GameObject* adBreak = Stretch(w, "loading_for_ads", canvas, false);
-    Backdrop(adBreak, Rgb(0.04f, 0.05f, 0.08f, 0.96f));
-    Label(w, "Title", adBreak, "PLEASE WAIT", "centre", Vec3(0, 60, 0), Vec3(400, 60, 0), 40);
+    GameObject* adBreak = ui::Stretch(w, canvas, "loading_for_ads", false);
+    ui::Backdrop(adBreak, Rgb(0.04f, 0.05f, 0.08f, 0.96f));
+    ui::Label(w, adBreak, "Title", "PLEASE WAIT", "centre", Vec3(0, 60, 0), Vec3(400, 60, 0), 40);
     auto* overlay = adBreak->AddComponent<Loading_for_ads>();
-    overlay->loadbar = Bar(w, "Bar", adBreak, Vec3(0, 0, 0), Vec3(600, 24, 0), Rgb(1.0f, 0.8f, 0.1f));
-    overlay->percentage = Label(w, "Percentage", adBreak, "0", "centre", Vec3(0, -40, 0), Vec3(200, 40, 0), 28);
+    overlay->loadbar = ui::Bar(w, adBreak, "Bar", "centre", Vec3(0, 0, 0), Vec3(600, 24, 0), Rgb(1.0f, 0.8f, 0.1f));
+    overlay->percentage = ui::Label(w, adBreak, "Percentage", "0", "centre", Vec3(0, -40, 0), Vec3(200, 40, 0), 28);
     gc->loading_for_ads = adBreak;
 
     BuildGamePlayRewards(w);

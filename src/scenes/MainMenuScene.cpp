@@ -41,7 +41,7 @@ using namespace tg::menu;
 // =============================================================================================
 
 constexpr Color kPanelColor = ui::kMenuPanel;
-constexpr Color kBackColor{0.55f, 0.58f, 0.65f, 1};
+constexpr Color kBackColor = ui::kSecondary;
 using ui::kGreen;
 using ui::kVideo;
 
@@ -51,7 +51,7 @@ void Bind(Button* b, Component* target, const std::string& op, Arg arg = Arg::No
 
 GameObject* FullPanel(World& w, GameObject* parent, const std::string& name, const std::string& title) {
     GameObject* p = ui::Panel(w, parent, name, "stretch", {0, 0, 0}, {0, 0, 0}, kPanelColor);
-    if (!title.empty()) ui::Label(w, p, "Title", title, "top-centre", {0, -110, 0}, {800, 60, 0}, 44, {1, 0.8f, 0.1f, 1});
+    if (!title.empty()) ui::Label(w, p, "Title", title, "top-centre", {0, -95, 0}, {480, 50, 0}, 36, {1, 0.8f, 0.1f, 1});
     return p;
 }
 
@@ -62,16 +62,20 @@ GameObject* OverlayPanel(World& w, GameObject* parent, const std::string& name) 
 
 // A back button that records its destination first, when it has one to record.
 Button* BackButton(World& w, GameObject* parent, PanelsTracker* tracker, const char* pending, Component* target, const char* op) {
-    Button* b = ui::MakeButton(w, parent, "BackButton", "BACK", "top-left", {110, -150, 0}, {160, 56, 0}, nullptr, "",
-                               Arg::None(), kBackColor);
+    Button* b = ui::Dress(ui::MakeButton(w, parent, "BackButton", "BACK", "top-left", {110, -150, 0}, {160, 56, 0}, nullptr, "",
+                                         Arg::None(), kBackColor),
+                          kBackColor, "back");
     if (pending) Bind(b, tracker, "Panels_Name", Arg::String(pending));
     Bind(b, target, op);
     return b;
 }
 
+// The coin balance, beside the back (or exit) button: the top-right corner is an ad's.
 Text* CoinText(World& w, GameObject* parent) {
-    ui::Panel(w, parent, "CoinsBack", "top-right", {-130, -150, 0}, {220, 50, 0}, {0, 0, 0, 0.5f});
-    return ui::Label(w, parent, "Coins", "0", "top-right", {-130, -150, 0}, {200, 50, 0}, 30, {1, 0.85f, 0.2f, 1});
+    ui::Panel(w, parent, "CoinsBack", "top-left", {300, -150, 0}, {200, 50, 0}, {0, 0, 0, 0.5f});
+    Text* t = ui::Label(w, parent, "Coins", "0", "top-left", {300, -150, 0}, {184, 46, 0}, 30, {1, 0.85f, 0.2f, 1});
+    ui::Icon(t->gameObject(), "coin");
+    return t;
 }
 
 GameObject* Popup(World& w, GameObject* parent, const std::string& name, const std::string& text) {
@@ -94,14 +98,16 @@ GameObject* BuildLiveMainMenu(World& w, GameObject* parent) {
     GameObject* floor = Part(w, "Floor", root, "showroom_floor", {0, -0.1f, 0}, {40, 0.2f, 40}, {0.16f, 0.17f, 0.2f, 1});
     floor->AddComponent<BoxCollider>()->size = Vec3(40, 0.2f, 40);
     Part(w, "Turntable", root, "turntable", {0, 0.01f, 0}, {6.5f, 0.04f, 6.5f}, {0.35f, 0.36f, 0.4f, 1});
-    Part(w, "BackWall", root, "showroom_wall", {0, 4, 10}, {30, 8, 0.3f}, {0.1f, 0.12f, 0.18f, 1});
-    Part(w, "LeftWall", root, "showroom_wall", {-12, 4, 0}, {0.3f, 8, 24}, {0.1f, 0.12f, 0.18f, 1});
-    Part(w, "RightWall", root, "showroom_wall", {12, 4, 0}, {0.3f, 8, 24}, {0.1f, 0.12f, 0.18f, 1});
+    // The show camera circles the car 10 m out: the walls stand beyond that all round.
+    Part(w, "BackWall", root, "showroom_wall", {0, 4, 12.5f}, {30, 8, 0.3f}, {0.1f, 0.12f, 0.18f, 1});
+    Part(w, "LeftWall", root, "showroom_wall", {-13, 4, 0}, {0.3f, 8, 26}, {0.1f, 0.12f, 0.18f, 1});
+    Part(w, "RightWall", root, "showroom_wall", {13, 4, 0}, {0.3f, 8, 26}, {0.1f, 0.12f, 0.18f, 1});
     for (int i = 0; i < 5; ++i)
         Part(w, fmt::format("Lamp_{}", i), root, "cube", {-8.0f + 4.0f * static_cast<float>(i), 7.6f, 2}, {2.4f, 0.1f, 0.6f},
              {1, 0.95f, 0.8f, 1}, true);
     // A ceiling closes the room over the lamps (the sky showed above the walls).
-    Part(w, "Ceiling", root, "cube", {0, 8.1f, 0}, {30, 0.2f, 24}, {0.07f, 0.08f, 0.11f, 1});
+    Part(w, "Ceiling", root, "cube", {0, 8.1f, 0}, {30, 0.2f, 26}, {0.07f, 0.08f, 0.11f, 1});
+    Part(w, "FrontWall", root, "showroom_wall", {0, 4, -12.5f}, {30, 8, 0.3f}, {0.1f, 0.12f, 0.18f, 1});
     return root;
 }
 
@@ -208,28 +214,37 @@ GameObject* BuildMainPage(World& w, const Menu& m) {
     GameObject* p = OverlayPanel(w, m.canvas, "MainPage");
     ui::Label(w, p, "Title", "TAXI GAME", "top-left", {260, -80, 0}, {460, 80, 0}, 60, {1, 0.8f, 0.1f, 1});
     m.mc->all_cash.emplace_back(CoinText(w, p));
-    Button* play = ui::MakeButton(w, p, "PlayButton", "PLAY", "bottom-centre", {0, 120, 0}, {300, 90, 0}, nullptr, "", Arg::None(), kGreen);
+    Button* play = ui::Dress(ui::MakeButton(w, p, "PlayButton", "PLAY", "bottom-centre", {0, 120, 0}, {300, 90, 0}, nullptr, "", Arg::None()),
+                             kGreen, "play");
     Bind(play, m.tracker, "Panels_Name", Arg::String("playbtn_mainmen"));
     Bind(play, m.mc, "playbtn");
-    ui::MakeButton(w, p, "SettingsButton", "SETTINGS", "bottom-left", {130, 60, 0}, {200, 60, 0}, m.mc, "settings_method");
-    ui::MakeButton(w, p, "AchievementsButton", "ACHIEVEMENTS", "bottom-left", {350, 60, 0}, {220, 60, 0}, m.mc, "achievement_open");
-    ui::MakeButton(w, p, "ExitButton", "EXIT", "top-left", {90, -150, 0}, {140, 56, 0}, m.mc, "exit_btn", Arg::None(),
-                   {0.8f, 0.25f, 0.2f, 1});
-    ui::MakeButton(w, p, "WatchVideoButton", "+200 COINS", "top-right", {-130, -220, 0}, {220, 56, 0}, m.mc, "WatchVideo_Call",
-                   Arg::None(), kVideo);
-    ui::MakeButton(w, p, "RateUsButton", "RATE US", "bottom-right", {-130, 60, 0}, {200, 60, 0}, m.mc, "alllinks",
-                   Arg::String("https://example.com/taxigame/rate"));
-    ui::MakeButton(w, p, "MoreGamesButton", "MORE GAMES", "bottom-right", {-350, 60, 0}, {220, 60, 0}, m.mc, "openlink",
-                   Arg::String("https://example.com/taxigame/more"));
+    // The secondary buttons in a block at the bottom left, clear of the bottom banner strip; the
+    // offers in a column at the left (the wheels add theirs above this one).
+    ui::Dress(ui::MakeButton(w, p, "SettingsButton", "SETTINGS", "bottom-left", {108, 100, 0}, {176, 52, 0}, m.mc, "settings_method"),
+              ui::kSecondary, "settings");
+    ui::Dress(ui::MakeButton(w, p, "AchievementsButton", "AWARDS", "bottom-left", {292, 100, 0}, {176, 52, 0}, m.mc, "achievement_open"),
+              ui::kSecondary, "trophy");
+    ui::Dress(ui::MakeButton(w, p, "ExitButton", "EXIT", "top-left", {90, -150, 0}, {140, 56, 0}, m.mc, "exit_btn"), ui::kSecondary, "exit");
+    ui::Dress(ui::MakeButton(w, p, "WatchVideoButton", "+200 COINS", "middle-left", {150, -102, 0}, {240, 56, 0}, m.mc, "WatchVideo_Call"),
+              kVideo, "video");
+    ui::Dress(ui::MakeButton(w, p, "RateUsButton", "RATE US", "bottom-left", {292, 40, 0}, {176, 52, 0}, m.mc, "alllinks",
+                             Arg::String("https://example.com/taxigame/rate")),
+              ui::kSecondary, "star");
+    ui::Dress(ui::MakeButton(w, p, "MoreGamesButton", "MORE GAMES", "bottom-left", {108, 40, 0}, {176, 52, 0}, m.mc, "openlink",
+                             Arg::String("https://example.com/taxigame/more")),
+              ui::kSecondary, "gamepad");
     return p;
 }
 
 GameObject* BuildFreeOrModes(World& w, const Menu& m) {
     GameObject* p = FullPanel(w, m.canvas, "FreeOrModes", "CHOOSE HOW TO PLAY");
     m.mc->all_cash.emplace_back(CoinText(w, p));
-    ui::MakeButton(w, p, "FreeModeButton", "FREE MODE", "centre", {-220, 20, 0}, {360, 200, 0}, m.mc, "select_mode_new", Arg::Int(1));
-    ui::MakeButton(w, p, "ModesButton", "MODES", "centre", {220, 20, 0}, {360, 200, 0}, m.mc, "select_mode_new", Arg::Int(0));
-    Button* ok = ui::MakeButton(w, p, "ConfirmButton", "NEXT", "bottom-centre", {0, 80, 0}, {260, 80, 0}, nullptr, "", Arg::None(), kGreen);
+    ui::Dress(ui::MakeButton(w, p, "FreeModeButton", "FREE MODE", "centre", {-170, 0, 0}, {300, 180, 0}, m.mc, "select_mode_new", Arg::Int(1)),
+              ui::kSecondary, "taxi");
+    ui::Dress(ui::MakeButton(w, p, "ModesButton", "MODES", "centre", {170, 0, 0}, {300, 180, 0}, m.mc, "select_mode_new", Arg::Int(0)),
+              ui::kSecondary, "trophy");
+    Button* ok = ui::Dress(ui::MakeButton(w, p, "ConfirmButton", "NEXT", "bottom-centre", {0, 100, 0}, {260, 80, 0}, nullptr, "", Arg::None()),
+                           kGreen, "next");
     Bind(ok, m.tracker, "Panels_Name", Arg::String("modepanelcheck"));
     Bind(ok, m.mc, "ModeSelect_Button");
     ok->gameObject()->SetActive(false);
@@ -241,15 +256,19 @@ GameObject* BuildFreeOrModes(World& w, const Menu& m) {
 GameObject* BuildModeSelection(World& w, const Menu& m) {
     GameObject* p = FullPanel(w, m.canvas, "ModeSelection", "SELECT MODE");
     auto* ms = p->AddComponent<ModeSelection>();
-    ui::MakeButton(w, p, "TrainingButton", "TRAINING", "centre", {-380, 20, 0}, {320, 220, 0}, ms, "Select_mode", Arg::Int(0));
-    Button* career = ui::MakeButton(w, p, "CareerButton", "CAREER", "centre", {0, 20, 0}, {320, 220, 0}, ms, "Select_mode", Arg::Int(1));
-    Button* trial = ui::MakeButton(w, p, "TimeTrialButton", "TIME TRIAL", "centre", {380, 20, 0}, {320, 220, 0}, ms, "Select_mode", Arg::Int(2));
+    ui::MakeButton(w, p, "TrainingButton", "TRAINING", "centre", {-290, 0, 0}, {270, 200, 0}, ms, "Select_mode", Arg::Int(0));
+    Button* career = ui::MakeButton(w, p, "CareerButton", "CAREER", "centre", {0, 0, 0}, {270, 200, 0}, ms, "Select_mode", Arg::Int(1));
+    Button* trial = ui::MakeButton(w, p, "TimeTrialButton", "TIME TRIAL", "centre", {290, 0, 0}, {270, 200, 0}, ms, "Select_mode", Arg::Int(2));
     auto lock = [&](Button* on, const char* name, int md) {
-        GameObject* l = ui::Panel(w, on->gameObject(), name, "stretch", {0, 0, 0}, {0, 0, 0}, {0, 0, 0, 0.75f});
-        ui::Label(w, l, "LockText", "LOCKED", "top-centre", {0, -40, 0}, {300, 40, 0}, 28);
-        Text* count = ui::Label(w, l, "VideoCount", "0", "centre", {0, 0, 0}, {300, 40, 0}, 26);
-        ui::MakeButton(w, l, "WatchVideoButton", "WATCH 3 VIDEOS", "bottom-centre", {0, 40, 0}, {260, 50, 0}, ms,
-                       "watch_video_for_unlock_mode", Arg::Int(md), kVideo);
+        GameObject* l = ui::Panel(w, on->gameObject(), name, "stretch", {0, 0, 0}, {0, 0, 0}, {0, 0, 0, 0.6f});
+        Text* locked = ui::Label(w, l, "LockText", "LOCKED", "top-centre", {0, -28, 0}, {240, 30, 0}, 22, ui::kMuted);
+        ui::Icon(locked->gameObject(), "lock", ui::kMuted);
+        // The videos watched so far towards the three, above the mode's own caption.
+        Text* count = ui::Label(w, l, "VideoCount", "0", "centre", {0, 35, 0}, {240, 30, 0}, 22);
+        ui::Icon(count->gameObject(), "video");
+        ui::Dress(ui::MakeButton(w, l, "WatchVideoButton", "WATCH 3 VIDEOS", "bottom-centre", {0, 34, 0}, {240, 48, 0}, ms,
+                                 "watch_video_for_unlock_mode", Arg::Int(md)),
+                  kVideo, "video");
         return std::make_pair(l, count);
     };
     auto [lc, lcCount] = lock(career, "lockCarrierMode", 1);
@@ -258,7 +277,8 @@ GameObject* BuildModeSelection(World& w, const Menu& m) {
     ms->LockTimeTrai = lt;
     ms->watch_videos_For_this_mode1 = lcCount;
     ms->watch_videos_For_this_mode2 = ltCount;
-    Button* next = ui::MakeButton(w, p, "NextButton", "NEXT", "bottom-centre", {0, 80, 0}, {260, 80, 0}, ms, "next_btn", Arg::None(), kGreen);
+    Button* next = ui::Dress(ui::MakeButton(w, p, "NextButton", "NEXT", "bottom-centre", {0, 100, 0}, {260, 80, 0}, ms, "next_btn"), kGreen,
+                             "next");
     next->gameObject()->SetActive(false);
     ms->nextbtn = next->gameObject();
     GameObject* warn = Popup(w, p, "ModeWarning", "THIS MODE IS LOCKED");
@@ -270,12 +290,14 @@ GameObject* BuildModeSelection(World& w, const Menu& m) {
 
 GameObject* BuildDayNight(World& w, const Menu& m) {
     GameObject* p = FullPanel(w, m.canvas, "DayNight", "DAY OR NIGHT");
-    Button* day = ui::MakeButton(w, p, "DayButton", "DAY", "centre", {-220, 20, 0}, {360, 200, 0}, m.mc, "select_day_night");
-    Button* night = ui::MakeButton(w, p, "NightButton", "NIGHT", "centre", {220, 20, 0}, {360, 200, 0}, m.mc, "select_day_night",
-                                   Arg::None(), {0.3f, 0.35f, 0.75f, 1});
+    Button* day = ui::Dress(ui::MakeButton(w, p, "DayButton", "DAY", "centre", {-170, 0, 0}, {300, 180, 0}, m.mc, "select_day_night"),
+                            ui::kSecondary, "day");
+    Button* night = ui::Dress(ui::MakeButton(w, p, "NightButton", "NIGHT", "centre", {170, 0, 0}, {300, 180, 0}, m.mc, "select_day_night"),
+                              ui::kSecondary, "night");
     Bind(day, m.mc, "choose_sky", Arg::Int(1));
     Bind(night, m.mc, "choose_sky", Arg::Int(2));
-    Button* ok = ui::MakeButton(w, p, "ConfirmButton", "NEXT", "bottom-centre", {0, 80, 0}, {260, 80, 0}, nullptr, "", Arg::None(), kGreen);
+    Button* ok = ui::Dress(ui::MakeButton(w, p, "ConfirmButton", "NEXT", "bottom-centre", {0, 100, 0}, {260, 80, 0}, nullptr, "", Arg::None()),
+                           kGreen, "next");
     Bind(ok, m.tracker, "Panels_Name", Arg::String("daymodeselectbtn"));
     Bind(ok, m.mc, "Select_DayButton");
     ok->gameObject()->SetActive(false);
@@ -298,35 +320,43 @@ GameObject* BuildLevelPanel(World& w, const Menu& m, const LevelPanelLayout& lay
     GameObject* p = FullPanel(w, m.canvas, layout.name, layout.title);
     auto* ds = p->AddComponent<Disable_SelectButton>();
     click = ds;
-    GameObject* grid = ui::Panel(w, p, "Levels", "centre", {0, 10, 0}, {1000, 340, 0});
-    GameObject* highlights = ui::Panel(w, p, "Highlights", "centre", {0, 10, 0}, {1000, 340, 0});
+    // Narrow enough to stay clear of the ad corners on a 4:3 window.
+    GameObject* grid = ui::Panel(w, p, "Levels", "centre", {0, 0, 0}, {740, 236, 0});
+    GameObject* highlights = ui::Panel(w, p, "Highlights", "centre", {0, 0, 0}, {740, 236, 0});
     for (int i = 0; i < layout.count; ++i) {
-        const Vec3 at(-400.0f + 200.0f * static_cast<float>(i % 5), i < 5 ? 80.0f : -80.0f, 0);
-        GameObject* h = ui::Panel(w, highlights, fmt::format("Highlight_{}", i + 1), "centre", at, {176, 136, 0}, {1, 0.85f, 0.1f, 0.35f});
+        const Vec3 at(-300.0f + 150.0f * static_cast<float>(i % 5), i < 5 ? 62.0f : -62.0f, 0);
+        GameObject* h = ui::Panel(w, highlights, fmt::format("Highlight_{}", i + 1), "centre", at, {148, 116, 0}, {1, 0.85f, 0.1f, 0.45f});
         ds->_Buttons.emplace_back(h);
-        Button* b = ui::MakeButton(w, grid, fmt::format("Level_{}", i + 1), fmt::format("{}", i + 1), "centre", at, {160, 120, 0},
+        Button* b = ui::MakeButton(w, grid, fmt::format("Level_{}", i + 1), fmt::format("{}", i + 1), "centre", at, {136, 104, 0},
                                    m.levels, "TryLevel_Int", Arg::Int(i));
         Bind(b, m.levels, layout.chooseOp, Arg::Int(i));
         // Child 0: the lock overlay, which takes the press while the level is locked.
+        // The number shows through, dimmed; the lock and its word along the bottom.
         Button* lock = ui::MakeButton(w, b->gameObject(), "Lock", "", "stretch", {0, 0, 0}, {0, 0, 0}, m.levels, "TryLevel_Int",
-                                      Arg::Int(i), {0, 0, 0, 0.7f});
+                                      Arg::Int(i), {0.02f, 0.03f, 0.06f, 0.6f});
         Bind(lock, m.levels, layout.chooseOp, Arg::Int(i));
-        ui::Label(w, lock->gameObject(), "LockIcon", "LOCKED", "centre", {0, 0, 0}, {150, 40, 0}, 22);
-        GameObject* done = ui::Label(w, b->gameObject(), "Completed", "DONE", "bottom-centre", {0, 18, 0}, {150, 30, 0}, 18, kGreen)->gameObject();
+        Text* lockText = ui::Label(w, lock->gameObject(), "LockIcon", "LOCKED", "bottom-centre", {0, 17, 0}, {124, 26, 0}, 16, ui::kMuted);
+        ui::Icon(lockText->gameObject(), "lock", ui::kMuted);
+        GameObject* done = ui::Label(w, b->gameObject(), "Completed", "DONE", "bottom-centre", {0, 17, 0}, {124, 26, 0}, 17, {0.5f, 1, 0.55f, 1})
+                               ->gameObject();
+        ui::Icon(done, "check", {0.5f, 1, 0.55f, 1});
         done->SetActive(false);
-        GameObject* cur = ui::Label(w, b->gameObject(), "Current", "PLAY", "bottom-centre", {0, 18, 0}, {150, 30, 0}, 18, {1, 0.85f, 0.1f, 1})
+        GameObject* cur = ui::Label(w, b->gameObject(), "Current", "PLAY", "bottom-centre", {0, 17, 0}, {124, 26, 0}, 17, {1, 0.85f, 0.1f, 1})
                               ->gameObject();
+        ui::Icon(cur, "play", {1, 0.85f, 0.1f, 1});
         cur->SetActive(false);
         buttons.emplace_back(b->gameObject());
     }
-    Button* sel = ui::MakeButton(w, p, "SelectButton", "SELECT", "bottom-centre", {0, 80, 0}, {260, 80, 0}, m.levels, layout.selectOp,
-                                 Arg::None(), kGreen);
+    Button* sel = ui::Dress(ui::MakeButton(w, p, "SelectButton", "SELECT", "bottom-centre", {0, 100, 0}, {260, 80, 0}, m.levels,
+                                           layout.selectOp),
+                            kGreen, "next");
     sel->gameObject()->SetActive(false);
     selectBtn = sel->gameObject();
     ds->_SelectButton = sel->gameObject();
     GameObject* warn = Popup(w, p, "Warning", "THIS LEVEL IS LOCKED\nWATCH A VIDEO TO TRY IT");
-    ui::MakeButton(w, warn, "TryButton", "TRY (VIDEO)", "bottom-centre", {-130, 50, 0}, {220, 60, 0}, m.levels,
-                   "watch_video_for_unlock_lvl", Arg::Int(layout.modeNo), kVideo);
+    ui::Dress(ui::MakeButton(w, warn, "TryButton", "TRY (VIDEO)", "bottom-centre", {-130, 50, 0}, {220, 60, 0}, m.levels,
+                             "watch_video_for_unlock_lvl", Arg::Int(layout.modeNo)),
+              kVideo, "video");
     ui::MakeButton(w, warn, "CloseButton", "CLOSE", "bottom-centre", {130, 50, 0}, {220, 60, 0}, m.levels, "close_warnings",
                    Arg::None(), kBackColor);
     warning = warn;
@@ -373,27 +403,35 @@ GameObject* BuildCarPanel(World& w, const Menu& m, const content::Content& c, co
         if (i < s.poses.size()) rec->Car = s.poses[i];
         cs->myCars.emplace_back(rec);
     }
-    GameObject* stats = ui::Panel(w, p, "carProperties", "middle-left", {200, 0, 0}, {320, 260, 0}, {0, 0, 0, 0.55f});
+    // Left: the car's card with its offers under it; the car itself stays clear in the middle, the
+    // arrows flank the buy button under it and the price sits between the two.
+    GameObject* stats = ui::Panel(w, p, "carProperties", "middle-left", {200, 20, 0}, {320, 220, 0}, {0, 0, 0, 0.55f});
     cs->carProperties = stats->GetComponent<Image>();
-    ui::Label(w, stats, "Stats", "", "centre", {0, 0, 0}, {300, 240, 0}, 20);
-    cs->CarPrice = ui::Label(w, p, "CarPrice", "", "bottom-centre", {0, 200, 0}, {300, 50, 0}, 32, {1, 0.85f, 0.2f, 1});
-    Button* left = ui::MakeButton(w, p, "LeftButton", "<", "middle-left", {460, 0, 0}, {80, 120, 0}, cs, "leftButton");
-    Button* right = ui::MakeButton(w, p, "RightButton", ">", "middle-right", {-460, 0, 0}, {80, 120, 0}, cs, "RightButton");
+    ui::Label(w, stats, "Stats", "", "centre", {0, 0, 0}, {300, 200, 0}, 20);
+    cs->CarPrice = ui::Label(w, p, "CarPrice", "", "bottom-centre", {0, 250, 0}, {300, 40, 0}, 30, {1, 0.85f, 0.2f, 1});
+    ui::Icon(cs->CarPrice->gameObject(), "coin");
+    Button* left = ui::Dress(ui::MakeButton(w, p, "LeftButton", "", "bottom-centre", {-210, 110, 0}, {80, 80, 0}, cs, "leftButton"),
+                             ui::kSecondary, "left");
+    Button* right = ui::Dress(ui::MakeButton(w, p, "RightButton", "", "bottom-centre", {210, 110, 0}, {80, 80, 0}, cs, "RightButton"),
+                              ui::kSecondary, "right");
     cs->leftbtn = left;
     cs->rightbtn = right;
-    Button* buy = ui::MakeButton(w, p, "BuyButton", "BUY", "bottom-centre", {0, 110, 0}, {260, 80, 0}, cs, "PurchaseCar");
-    Button* sel = ui::MakeButton(w, p, "SelectButton", "PLAY", "bottom-centre", {0, 110, 0}, {260, 80, 0}, cs, "SelectedCar",
-                                 Arg::None(), kGreen);
+    Button* buy = ui::Dress(ui::MakeButton(w, p, "BuyButton", "BUY", "bottom-centre", {0, 110, 0}, {260, 80, 0}, cs, "PurchaseCar"), kGreen,
+                            "cart");
+    Button* sel = ui::Dress(ui::MakeButton(w, p, "SelectButton", "PLAY", "bottom-centre", {0, 110, 0}, {260, 80, 0}, cs, "SelectedCar"),
+                            kGreen, "play");
     Bind(sel, m.levels, "Loading_GamePlay");
     cs->buy = buy;
     cs->select = sel;
-    Button* unlock = ui::MakeButton(w, buy->gameObject(), "UnlockVideoButton", "3 VIDEOS", "top-centre", {0, 50, 0}, {200, 44, 0}, cs,
-                                    "watch_video_for_unlock_car", Arg::None(), kVideo);
-    cs->watch_videos_For_this_car = ui::Label(w, unlock->gameObject(), "VideoCount", "0", "middle-right", {30, 0, 0}, {60, 40, 0}, 24);
-    ui::MakeButton(w, p, "TryCarButton", "TRY (VIDEO)", "bottom-right", {-150, 110, 0}, {240, 70, 0}, m.monetize, "Reward_TryCar",
-                   Arg::None(), kVideo);
-    ui::MakeButton(w, p, "WatchVideoButton", "+200 COINS", "top-right", {-130, -220, 0}, {220, 56, 0}, cs, "WatchVideo_Call",
-                   Arg::None(), kVideo);
+    // The videos watched so far, inside the offer at its right.
+    Button* unlock = ui::Dress(ui::MakeButton(w, buy->gameObject(), "UnlockVideoButton", "UNLOCK: 3 VIDEOS", "top-centre", {0, 46, 0},
+                                              {280, 40, 0}, cs, "watch_video_for_unlock_car"),
+                               kVideo, "video");
+    cs->watch_videos_For_this_car = ui::Label(w, unlock->gameObject(), "VideoCount", "0", "middle-right", {-26, 0, 0}, {40, 34, 0}, 22);
+    ui::Dress(ui::MakeButton(w, p, "TryCarButton", "TRY (VIDEO)", "middle-left", {200, -128, 0}, {320, 56, 0}, m.monetize, "Reward_TryCar"),
+              kVideo, "video");
+    ui::Dress(ui::MakeButton(w, p, "WatchVideoButton", "+200 COINS", "middle-left", {200, -192, 0}, {320, 56, 0}, cs, "WatchVideo_Call"),
+              kVideo, "video");
     BackButton(w, p, m.tracker, "vehicleselection_backbtn", m.levels, "_StoreBackPanel");
     BuildCustomizationTabs(w, p);
     GameObject* poor = Popup(w, p, "NotEnoughCash", "NOT ENOUGH COINS");
@@ -409,8 +447,7 @@ GameObject* BuildExitPanel(World& w, const Menu& m) {
     GameObject* p = FullPanel(w, m.canvas, "ExitPanel", "");
     GameObject* box = Popup(w, p, "Box", "DO YOU WANT TO QUIT?");
     box->SetActive(true);
-    ui::MakeButton(w, box, "YesButton", "YES", "bottom-centre", {-130, 50, 0}, {200, 60, 0}, m.mc, "EixtGame", Arg::None(),
-                   {0.8f, 0.25f, 0.2f, 1});
+    ui::MakeButton(w, box, "YesButton", "YES", "bottom-centre", {-130, 50, 0}, {200, 60, 0}, m.mc, "EixtGame");
     ui::MakeButton(w, box, "NoButton", "NO", "bottom-centre", {130, 50, 0}, {200, 60, 0}, m.mc, "no", Arg::None(), kGreen);
     return p;
 }
@@ -437,10 +474,10 @@ void BuildSettings(World& w, const Menu& m) {
     for (int i = 0; i < 3; ++i)
         ui::MakeButton(w, p, fmt::format("Controls_{}", i), names[i], "centre", {-60.0f + 160.0f * static_cast<float>(i), -10, 0},
                        {150, 56, 0}, m.mc, "Set_controls", Arg::Int(i));
-    ui::MakeButton(w, p, "PrivacyButton", "PRIVACY POLICY", "centre", {0, -110, 0}, {280, 56, 0}, m.mc, "open_privacypolicy",
-                   Arg::None(), kBackColor);
-    Button* close = ui::MakeButton(w, p, "CloseButton", "X", "top-right", {-60, -140, 0}, {60, 60, 0}, nullptr, "", Arg::None(),
-                                   {0.8f, 0.25f, 0.2f, 1});
+    ui::Dress(ui::MakeButton(w, p, "PrivacyButton", "PRIVACY POLICY", "centre", {0, -110, 0}, {300, 56, 0}, m.mc, "open_privacypolicy"),
+              kBackColor, "shield");
+    Button* close = ui::Dress(ui::MakeButton(w, p, "CloseButton", "CLOSE", "top-left", {110, -150, 0}, {160, 56, 0}, nullptr, ""),
+                              ui::kSecondary, "close");
     Bind(close, m.tracker, "Panels_Name", Arg::String("settings"));
     Bind(close, m.mc, "close_settings");
     p->SetActive(false);
@@ -448,16 +485,16 @@ void BuildSettings(World& w, const Menu& m) {
 
     GameObject* pp = FullPanel(w, m.canvas, "PrivacyPolicy", "PRIVACY POLICY");
     ui::Label(w, pp, "PolicyText", kPolicy, "centre", {0, 0, 0}, {760, 260, 0}, 22);
-    ui::MakeButton(w, pp, "CloseButton", "X", "top-right", {-60, -140, 0}, {60, 60, 0}, m.mc, "cross_privacy_policy", Arg::None(),
-                   {0.8f, 0.25f, 0.2f, 1});
+    ui::Dress(ui::MakeButton(w, pp, "CloseButton", "CLOSE", "top-left", {110, -150, 0}, {160, 56, 0}, m.mc, "cross_privacy_policy"),
+              ui::kSecondary, "close");
     pp->SetActive(false);
     m.mc->privacy_policy = pp;
 
     GameObject* ach = FullPanel(w, m.canvas, "AchievementPanel", "ACHIEVEMENTS");
     ui::Label(w, ach, "Text", "Finish every level of a mode to earn its trophy.", "centre", {0, 0, 0}, {760, 80, 0}, 26);
     // Its overlay reopens the main page: "exit" leads there.
-    Button* achClose = ui::MakeButton(w, ach, "CloseButton", "X", "top-right", {-60, -140, 0}, {60, 60, 0}, nullptr, "", Arg::None(),
-                                      {0.8f, 0.25f, 0.2f, 1});
+    Button* achClose = ui::Dress(ui::MakeButton(w, ach, "CloseButton", "CLOSE", "top-left", {110, -150, 0}, {160, 56, 0}, nullptr, ""),
+                                 ui::kSecondary, "close");
     Bind(achClose, m.tracker, "Panels_Name", Arg::String("exit"));
     Bind(achClose, m.mc, "close_achievements");
     // The close button comes a moment after the panel, so a stray double tap does not close it.
@@ -470,7 +507,8 @@ void BuildSettings(World& w, const Menu& m) {
 
 void BuildDailyReward(World& w, const Menu& m) {
     GameObject* p = Popup(w, m.canvas, "DailyRewardPanel", "DAILY REWARDS\nCome back every day for a gift.");
-    Button* close = ui::MakeButton(w, p, "CloseButton", "CLOSE", "bottom-centre", {0, 50, 0}, {200, 60, 0}, nullptr, "");
+    Button* close = ui::Dress(ui::MakeButton(w, p, "CloseButton", "CLOSE", "bottom-centre", {0, 50, 0}, {200, 60, 0}, nullptr, ""),
+                              ui::kSecondary, "close");
     Ref<GameObject> panel(p);
     close->AddListener(m.mc, [panel] {
         if (GameObject* o = panel.get()) o->SetActive(false);

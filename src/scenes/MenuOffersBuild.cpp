@@ -40,15 +40,21 @@ constexpr Color kPanelColor = ui::kMenuPanel;
 using ui::kGold;
 using ui::kGreen;
 using ui::kVideo;
-constexpr Color kClose{0.8f, 0.25f, 0.2f, 1};
+constexpr Color kClose = ui::kSecondary;
 constexpr Color kWheel{0.85f, 0.45f, 0.1f, 1};
 constexpr Color kPointer{0.95f, 0.2f, 0.2f, 1};
 
 GameObject* OfferPanel(World& w, GameObject* canvas, const std::string& name, const std::string& title) {
     GameObject* p = ui::Panel(w, canvas, name, "stretch", {0, 0, 0}, {0, 0, 0}, kPanelColor);
-    ui::Label(w, p, "Title", title, "top-centre", {0, -90, 0}, {800, 60, 0}, 44, kGold);
+    ui::Label(w, p, "Title", title, "top-centre", {0, -95, 0}, {480, 50, 0}, 36, kGold);
     p->SetActive(false);
     return p;
+}
+
+// A drawn pointer over a wheel. The pointer's letter stays its text, unseen: the mark is drawn.
+void PointerMark(World& w, Text* pointer) {
+    pointer->color.a = 0;
+    ui::Icon(ui::Panel(w, pointer->gameObject(), "PointerMark", "centre", {0, -4, 0}, {48, 44, 0}, kPointer), "pointer");
 }
 
 GameObject* Circle(World& w, GameObject* parent, const std::string& name, Vec3 at, float diameter, Color color) {
@@ -59,7 +65,8 @@ GameObject* Circle(World& w, GameObject* parent, const std::string& name, Vec3 a
 
 // The panel's close button: hides it and shows the coins it may have paid on every coin text.
 Button* CloseButton(World& w, GameObject* panel, Component* owner) {
-    Button* b = ui::MakeButton(w, panel, "CloseButton", "X", "top-right", {-60, -140, 0}, {60, 60, 0}, nullptr, "", Arg::None(), kClose);
+    Button* b = ui::Dress(ui::MakeButton(w, panel, "CloseButton", "CLOSE", "top-left", {110, -150, 0}, {160, 56, 0}, nullptr, ""), kClose,
+                          "close");
     Ref<GameObject> p(panel);
     b->AddListener(owner, [p] {
         if (GameObject* o = p.get()) o->SetActive(false);
@@ -70,8 +77,8 @@ Button* CloseButton(World& w, GameObject* panel, Component* owner) {
 
 // A main-page button that opens one offer panel.
 void OpenButton(World& w, GameObject* page, const std::string& name, const std::string& label, float y, GameObject* panel,
-                Component* owner) {
-    Button* b = ui::MakeButton(w, page, name, label, "middle-left", {150, y, 0}, {240, 64, 0}, nullptr, "", Arg::None(), kVideo);
+                Component* owner, const char* icon) {
+    Button* b = ui::Dress(ui::MakeButton(w, page, name, label, "middle-left", {150, y, 0}, {240, 56, 0}, nullptr, ""), kVideo, icon);
     Ref<GameObject> p(panel);
     b->AddListener(owner, [p] {
         if (GameObject* o = p.get()) o->SetActive(true);
@@ -92,8 +99,9 @@ void BringToFront(GameObject* o) {
 
 WheelManager* BuildFreeWheel(World& w, GameObject* canvas) {
     GameObject* p = OfferPanel(w, canvas, "FreeWheelPanel", "FREE SPIN");
-    ui::Label(w, p, "Hint", "SPIN FOR FREE COINS", "top-centre", {0, -150, 0}, {800, 40, 0}, 26);
+    ui::Label(w, p, "Hint", "SPIN FOR FREE COINS", "top-centre", {0, -140, 0}, {480, 34, 0}, 24, ui::kMuted);
     GameObject* wheel = Circle(w, p, "Wheel", {-170, -20, 0}, 340, kWheel);
+    wheel->GetComponent<Image>()->sprite = "circle sectors";  // coloured sectors between its labels
     auto* wm = wheel->AddComponent<WheelManager>();
     wm->PublishWheel();
     auto* art = wheel->AddComponent<SpinWheelArt>();
@@ -104,17 +112,19 @@ WheelManager* BuildFreeWheel(World& w, GameObject* canvas) {
         art->labels.emplace_back(t->gameObject());
     }
     Circle(w, p, "Hub", {-170, -20, 0}, 70, {0.25f, 0.2f, 0.2f, 1});
-    ui::Label(w, p, "Pointer", "V", "centre", {-170, 172, 0}, {60, 44, 0}, 40, kPointer);
+    PointerMark(w, ui::Label(w, p, "Pointer", "V", "centre", {-170, 172, 0}, {60, 44, 0}, 40, kPointer));
 
-    ui::Label(w, p, "WonCaption", "WON THIS VISIT", "centre", {280, 90, 0}, {320, 40, 0}, 26);
-    wm->text = ui::Label(w, p, "Money", "0", "centre", {280, 40, 0}, {320, 56, 0}, 44, kGold);
-    wm->spin = ui::MakeButton(w, p, "SpinButton", "SPIN", "centre", {280, -50, 0}, {260, 84, 0}, wm, "Spin", Arg::None(), kGreen);
+    ui::Label(w, p, "WonCaption", "WON THIS VISIT", "centre", {280, 90, 0}, {280, 40, 0}, 24, ui::kMuted);
+    wm->text = ui::Label(w, p, "Money", "0", "centre", {280, 40, 0}, {280, 56, 0}, 44, kGold);
+    ui::Icon(wm->text->gameObject(), "coin");
+    wm->spin = ui::Dress(ui::MakeButton(w, p, "SpinButton", "SPIN", "centre", {280, -50, 0}, {260, 84, 0}, wm, "Spin"), kGreen, "spin");
     wm->totalcashStr = "TotalCash";
     CloseButton(w, p, wm);
 
     GameObject* popup = ui::Panel(w, p, "WinPopup", "centre", {0, 0, 0}, {520, 300, 0}, {0.15f, 0.17f, 0.24f, 0.98f});
     ui::Label(w, popup, "Caption", "YOU WON", "top-centre", {0, -50, 0}, {460, 50, 0}, 34);
     wm->winT = ui::Label(w, popup, "WinText", "0", "centre", {0, 10, 0}, {460, 70, 0}, 56, kGold);
+    ui::Icon(wm->winT->gameObject(), "coin");
     ui::MakeButton(w, popup, "OkButton", "OK", "bottom-centre", {0, 50, 0}, {200, 60, 0}, wm, "OkWin", Arg::None(), kGreen);
     popup->SetActive(false);
     wm->win = popup;
@@ -128,24 +138,25 @@ WheelManager* BuildFreeWheel(World& w, GameObject* canvas) {
 SlideSpinManager* BuildLottery(World& w, GameObject* canvas) {
     static constexpr int kPrizes[] = {100, 200, 50, 500, 150, 1000, 250, 300};
     GameObject* p = OfferPanel(w, canvas, "LotteryPanel", "LOTTERY");
-    ui::Label(w, p, "Hint", "WATCH A VIDEO: THE LIGHT STOPS ON YOUR PRIZE", "top-centre", {0, -150, 0}, {900, 40, 0}, 26);
+    ui::Label(w, p, "Hint", "WATCH A VIDEO: THE LIGHT STOPS ON YOUR PRIZE", "top-centre", {0, -140, 0}, {480, 34, 0}, 20, ui::kMuted);
     auto* lottery = p->AddComponent<SlideSpinManager>();
-    GameObject* strip = ui::Panel(w, p, "Strip", "centre", {0, 30, 0}, {1220, 170, 0});
+    GameObject* strip = ui::Panel(w, p, "Strip", "centre", {0, 10, 0}, {960, 160, 0});
     auto* snap = strip->AddComponent<ScrollSnap>();
     snap->selectedColor = kGold;
     constexpr int n = static_cast<int>(std::size(kPrizes));
     for (int i = 0; i < n; ++i) {
-        const Vec3 at(-525.0f + 150.0f * static_cast<float>(i), 0, 0);
-        GameObject* cell = ui::Panel(w, strip, fmt::format("Panel_{}", i + 1), "centre", at, {136, 150, 0}, snap->unselectedColor);
-        Circle(w, cell, "Coin", {0, 30, 0}, 54, {1, 0.85f, 0.25f, 1});  // child 0
-        GameObject* prize = ui::Panel(w, cell, "Prize", "centre", {0, -35, 0}, {130, 50, 0});  // child 1
-        ui::Label(w, prize, "Amount", std::to_string(kPrizes[i]), "centre", {0, 0, 0}, {130, 50, 0}, 30);
+        const Vec3 at(-420.0f + 120.0f * static_cast<float>(i), 0, 0);
+        GameObject* cell = ui::Panel(w, strip, fmt::format("Panel_{}", i + 1), "centre", at, {112, 150, 0}, snap->unselectedColor);
+        ui::Icon(Circle(w, cell, "Coin", {0, 30, 0}, 54, {1, 0.85f, 0.25f, 1}), "coin");  // child 0
+        GameObject* prize = ui::Panel(w, cell, "Prize", "centre", {0, -35, 0}, {108, 50, 0});  // child 1
+        ui::Label(w, prize, "Amount", std::to_string(kPrizes[i]), "centre", {0, 0, 0}, {108, 50, 0}, 28);
         snap->panels.emplace_back(cell);
         lottery->scrollbuttons.emplace_back(cell);
     }
     lottery->scrollSnap = snap;
-    lottery->start = ui::MakeButton(w, p, "StartButton", "PLAY (VIDEO)", "bottom-centre", {0, 120, 0}, {300, 84, 0}, lottery,
-                                    "startSpin", Arg::None(), kVideo);
+    lottery->start = ui::Dress(ui::MakeButton(w, p, "StartButton", "PLAY (VIDEO)", "bottom-centre", {0, 120, 0}, {300, 84, 0}, lottery,
+                                              "startSpin"),
+                               kVideo, "video");
     lottery->_cross = CloseButton(w, p, lottery);
     return lottery;
 }
@@ -159,9 +170,10 @@ Demo* BuildPickerWheel(World& w, GameObject* canvas) {
     static const WheelPiece kPieces[] = {{"50", 50, 25}, {"100", 100, 22}, {"150", 150, 16}, {"200", 200, 12},
                                          {"250", 250, 10}, {"500", 500, 8},  {"1000", 1000, 5}, {"2000", 2000, 2}};
     GameObject* p = OfferPanel(w, canvas, "PickerWheelPanel", "LUCKY WHEEL");
-    ui::Label(w, p, "Hint", "WATCH A VIDEO TO SPIN", "top-centre", {0, -150, 0}, {800, 40, 0}, 26);
+    ui::Label(w, p, "Hint", "WATCH A VIDEO TO SPIN", "top-centre", {0, -140, 0}, {480, 34, 0}, 24, ui::kMuted);
     auto* demo = p->AddComponent<Demo>();
     GameObject* wheel = Circle(w, p, "Wheel", {-170, -20, 0}, 340, {0.3f, 0.45f, 0.85f, 1});
+    wheel->GetComponent<Image>()->sprite = "circle sectors";
     auto* picker = wheel->AddComponent<PickerWheel>();
     picker->labelRadius = 120;
     for (const WheelPiece& piece : kPieces) {
@@ -170,10 +182,10 @@ Demo* BuildPickerWheel(World& w, GameObject* canvas) {
             ui::Label(w, wheel, fmt::format("Piece_{}", picker->pieces.size()), piece.label, "centre", {0, 0, 0}, {90, 40, 0}, 26));
     }
     Circle(w, p, "Hub", {-170, -20, 0}, 70, {0.2f, 0.2f, 0.3f, 1});
-    ui::Label(w, p, "Pointer", "V", "centre", {-170, 172, 0}, {60, 44, 0}, 40, kPointer);
+    PointerMark(w, ui::Label(w, p, "Pointer", "V", "centre", {-170, 172, 0}, {60, 44, 0}, 40, kPointer));
     demo->pickerWheel = picker;
-    demo->uiSpinButton = ui::MakeButton(w, p, "SpinButton", "SPIN (VIDEO)", "centre", {280, -50, 0}, {280, 84, 0}, nullptr, "",
-                                        Arg::None(), kVideo);
+    demo->uiSpinButton = ui::Dress(ui::MakeButton(w, p, "SpinButton", "SPIN (VIDEO)", "centre", {280, -50, 0}, {280, 84, 0}, nullptr, ""),
+                                   kVideo, "video");
     demo->uiCrossButton = CloseButton(w, p, demo);
     return demo;
 }
@@ -213,9 +225,9 @@ void BuildMenuOffers(World& w) {
         WheelManager* wheel = BuildFreeWheel(w, canvas);
         SlideSpinManager* lottery = BuildLottery(w, canvas);
         Demo* picker = BuildPickerWheel(w, canvas);
-        OpenButton(w, page, "FreeWheelButton", "FREE SPIN", 80, wheel->gameObject()->parent(), wheel);
-        OpenButton(w, page, "LotteryButton", "LOTTERY", 0, lottery->gameObject(), lottery);
-        OpenButton(w, page, "PickerWheelButton", "LUCKY WHEEL", -80, picker->gameObject(), picker);
+        OpenButton(w, page, "FreeWheelButton", "FREE SPIN", 102, wheel->gameObject()->parent(), wheel, "wheel");
+        OpenButton(w, page, "LotteryButton", "LOTTERY", 34, lottery->gameObject(), lottery, "ticket");
+        OpenButton(w, page, "PickerWheelButton", "LUCKY WHEEL", -34, picker->gameObject(), picker, "star");
         // The reward message and the loading screens stay over the offer panels.
         for (const char* over : {"RewardedPanel", "loadingPanel", "loading_for_ads"}) BringToFront(canvas->Find(over));
     }

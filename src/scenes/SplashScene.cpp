@@ -24,9 +24,10 @@ void BuildSplash(World& w) {
     GameObject* privacy = ui::Panel(w, menuObj, "privacy_panel", "centre", {0, 0, 0}, {760, 460, 0}, {0.12f, 0.14f, 0.2f, 0.97f});
     ui::Label(w, privacy, "Title", "Privacy Policy", "top-centre", {0, -40, 0}, {700, 50, 0}, 34);
     ui::Label(w, privacy, "PolicyText", kPolicy, "centre", {0, 10, 0}, {680, 240, 0}, 20);
-    ui::MakeButton(w, privacy, "AcceptButton", "Accept", "bottom-centre", {0, 50, 0}, {240, 64, 0}, menu, "Accept_policy");
-    ui::MakeButton(w, privacy, "CloseButton", "X", "top-right", {-30, -30, 0}, {48, 48, 0}, menu, "cross", Arg::None(),
-                   {0.8f, 0.25f, 0.2f, 1});
+    ui::Dress(ui::MakeButton(w, privacy, "AcceptButton", "Accept", "bottom-centre", {0, 50, 0}, {240, 64, 0}, menu, "Accept_policy"),
+              ui::kPrimary, "check");
+    ui::Dress(ui::MakeButton(w, privacy, "CloseButton", "", "top-right", {-34, -34, 0}, {48, 48, 0}, menu, "cross"), ui::kSecondary,
+              "close");
     // Hidden test buttons: invisible corners that open the mediation debuggers.
     ui::MakeButton(w, privacy, "DebuggerButton1", "", "bottom-left", {30, 30, 0}, {60, 60, 0}, menu, "MediationDebugger1",
                    Arg::None(), {0, 0, 0, 0});

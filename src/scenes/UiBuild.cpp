@@ -19,6 +19,30 @@ GameObject* Canvas(World& w, const std::string& name, int sortingOrder) {
     return c;
 }
 
+GameObject* Widget(World& w, GameObject* parent, const std::string& name, const std::string& anchor, Vec3 offset, Vec3 size, bool active) {
+    GameObject* o = w.CreateObject(name, parent);
+    if (!active) o->SetActive(false);
+    Place(o, anchor, offset, size);
+    return o;
+}
+
+GameObject* Stretch(World& w, GameObject* parent, const std::string& name, bool active) {
+    return Widget(w, parent, name, "stretch", Vec3(0), Vec3(0), active);
+}
+
+Image* Backdrop(GameObject* o, const Color& c) {
+    auto* i = o->AddComponent<Image>();
+    i->color = c;
+    return i;
+}
+
+GameObject* TitledPanel(World& w, GameObject* parent, const std::string& name, const std::string& title, Vec3 size, bool active) {
+    GameObject* p = Widget(w, parent, name, "centre", Vec3(0), size, active);
+    Backdrop(p, Color{0.05f, 0.07f, 0.12f, 0.97f});
+    if (!title.empty()) Label(w, p, "Title", title, "top-centre", Vec3(0, -40, 0), Vec3(size.x - 40, 50, 0), 34);
+    return p;
+}
+
 GameObject* Panel(World& w, GameObject* parent, const std::string& name, const std::string& anchor, Vec3 offset, Vec3 size,
                   Color color) {
     GameObject* o = w.CreateObject(name, parent);
@@ -28,8 +52,9 @@ GameObject* Panel(World& w, GameObject* parent, const std::string& name, const s
 }
 
 Text* Label(World& w, GameObject* parent, const std::string& name, const std::string& text, const std::string& anchor, Vec3 offset,
-            Vec3 size, int fontSize, Color color) {
+            Vec3 size, int fontSize, Color color, bool active) {
     GameObject* o = w.CreateObject(name, parent);
+    if (!active) o->SetActive(false);
     Place(o, anchor, offset, size);
     auto* t = o->AddComponent<Text>();
     t->text = text;
@@ -56,11 +81,13 @@ Button* Dress(Button* b, Color role, const std::string& glyph) {
     return b;
 }
 
-UIIcon* Icon(GameObject* o, const std::string& glyph, Color color) {
-    UIIcon* i = o->GetComponent<UIIcon>();
-    if (!i) i = o->AddComponent<UIIcon>();
-    i->glyph = glyph;
-    i->color = color;
+Image* Icon(GameObject* o, const std::string& glyph, Color color) {
+    Image* i = o->GetComponent<Image>();
+    if (!i) {
+        i = o->AddComponent<Image>();
+        i->color = color;
+    }
+    i->sprite = "icon:" + glyph;
     return i;
 }
 

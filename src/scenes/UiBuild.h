@@ -1,4 +1,5 @@
-// Small helpers for building screen-space UI in scene builders.
+// The helpers every scene builder lays its screens out with: rects, panels, texts, buttons in their
+// roles, icons, bars.
 #pragma once
 #include "platform/engine/GameObject.h"
 #include "platform/engine/UI.h"
@@ -19,19 +20,36 @@ inline constexpr Color kMuted{0.74f, 0.79f, 0.88f, 1};     // captions beside nu
 
 // A canvas root object.
 GameObject* Canvas(World& w, const std::string& name, int sortingOrder = 0);
+// An object with a rect only (a container, or the place the front end draws something in).
+GameObject* Widget(World& w, GameObject* parent, const std::string& name, const std::string& anchor, Vec3 offset, Vec3 size,
+                   bool active = true);
+// A rect filling its parent.
+GameObject* Stretch(World& w, GameObject* parent, const std::string& name, bool active = true);
+// A plain picture on an object.
+Image* Backdrop(GameObject* o, const Color& c);
+// A centred dialog with a dark rounded backdrop and its title along the top; hidden until shown.
+GameObject* TitledPanel(World& w, GameObject* parent, const std::string& name, const std::string& title, Vec3 size = Vec3(760, 460, 0),
+                        bool active = false);
+// Shows or hides what a helper built, returning it.
+template <typename T>
+T* Hidden(T* c, bool active) {
+    if (c) c->gameObject()->SetActive(active);
+    return c;
+}
 // An object with a rect and a background image (alpha 0 for an invisible container).
 GameObject* Panel(World& w, GameObject* parent, const std::string& name, const std::string& anchor, Vec3 offset, Vec3 size,
                   Color color = {0, 0, 0, 0});
 Text* Label(World& w, GameObject* parent, const std::string& name, const std::string& text, const std::string& anchor, Vec3 offset,
-            Vec3 size, int fontSize = 24, Color color = {1, 1, 1, 1});
+            Vec3 size, int fontSize = 24, Color color = {1, 1, 1, 1}, bool active = true);
 // A button whose click calls `op` on `target` (with an optional fixed argument).
 Button* MakeButton(World& w, GameObject* parent, const std::string& name, const std::string& label, const std::string& anchor,
                    Vec3 offset, Vec3 size, Component* target, const std::string& op, Arg arg = Arg::None(),
                    Color color = kSecondary);
 // Gives a button its role's colour and, when named, an icon beside (or instead of) its caption.
 Button* Dress(Button* b, Color role, const std::string& glyph = "");
-// An icon drawn on an object's text or picture.
-UIIcon* Icon(GameObject* o, const std::string& glyph, Color color = {1, 1, 1, 1});
+// An icon ("icon:NAME" on the object's Image): on a button's face beside its caption, before an
+// object's text, else alone in `color` (a new Image only takes `color`; a button face keeps its own).
+Image* Icon(GameObject* o, const std::string& glyph, Color color = {1, 1, 1, 1});
 // A horizontal bar drawn by fill amount, starting empty.
 Image* Bar(World& w, GameObject* parent, const std::string& name, const std::string& anchor, Vec3 offset, Vec3 size,
            Color color = {0.2f, 0.8f, 0.3f, 1});

@@ -62,22 +62,25 @@ Gradient PaintGradient() {
 }
 
 void PaintPicker(World& w, GameObject* carPanel, GameObject* showroom) {
-    GameObject* block = ui::Panel(w, carPanel, "PaintPicker", "middle-right", {-150, -20, 0}, {240, 170, 0}, {0, 0, 0, 0.45f});
+    // Between the two 300 x 250 ad corners on the right.
+    GameObject* block = ui::Panel(w, carPanel, "PaintPicker", "middle-right", {-150, 0, 0}, {280, 100, 0}, {0, 0, 0, 0.45f});
     auto* cc = block->AddComponent<ChangeColor>();
     cc->color = PaintGradient();
     cc->m_obj = showroom;
-    ui::Label(w, block, "Title", "PAINT", "top-centre", {0, -22, 0}, {200, 30, 0}, 22, {1, 0.8f, 0.1f, 1});
-    GameObject* so = ui::Panel(w, block, "ColorSlider", "centre", {0, 8, 0}, {200, 24, 0}, {0.3f, 0.3f, 0.35f, 1});
+    ui::Label(w, block, "Title", "PAINT", "top-left", {44, -16, 0}, {72, 24, 0}, 18, {1, 0.8f, 0.1f, 1});
+    GameObject* so = ui::Panel(w, block, "ColorSlider", "top-right", {-96, -16, 0}, {176, 22, 0}, {0.3f, 0.3f, 0.35f, 1});
     auto* slider = so->AddComponent<Slider>();
     slider->onValueChanged.push_back({cc, "ChangeEffectColor", Arg::None(), true});
-    cc->m_ColorHandler = ui::Panel(w, block, "Swatch", "bottom-left", {40, 34, 0}, {44, 44, 0}, {1, 1, 1, 1})->GetComponent<Image>();
-    ui::MakeButton(w, block, "PaintButton", "PAINT ON/OFF", "bottom-right", {-80, 34, 0}, {140, 44, 0}, cc, "CheckColorState");
+    cc->m_ColorHandler = ui::Panel(w, block, "Swatch", "bottom-left", {30, 28, 0}, {40, 40, 0}, {1, 1, 1, 1})->GetComponent<Image>();
+    ui::Dress(ui::MakeButton(w, block, "PaintButton", "ON/OFF", "bottom-right", {-82, 28, 0}, {148, 40, 0}, cc, "CheckColorState"),
+              ui::kSecondary, "car");
     if (showroom) showroom->AddComponent<PaintParts>()->partNames = {"Car1"};
 }
 
 void ShareButton(World& w, GameObject* mainPage) {
-    Button* b = ui::MakeButton(w, mainPage, "ShareButton", "SHARE", "bottom-right", {-130, 130, 0}, {200, 56, 0}, nullptr, "", Arg::None(),
-                               {0.25f, 0.55f, 0.9f, 1});
+    // At the right, between the two 300 x 250 ad corners.
+    Button* b = ui::Dress(ui::MakeButton(w, mainPage, "ShareButton", "SHARE", "middle-right", {-130, 0, 0}, {200, 56, 0}, nullptr, ""),
+                          ui::kSecondary, "share");
     auto* share = b->gameObject()->AddComponent<ShareAppLink>();
     share->subject = "Taxi Game";
     share->body = "Pick up passengers and race the clock through the city in Taxi Game: https://example.com/taxigame";

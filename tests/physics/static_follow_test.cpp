@@ -1,6 +1,7 @@
 // Static colliders follow every change to their own object and to the objects above them, however
 // game code makes it: direct field writes, parents changed, switched off while it happened.
 #include "PhysicsFixture.h"
+#include "frontend/headless/Refs.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -13,6 +14,7 @@ namespace {
 class StaticFollow : public PhysicsWorld {
    public:
     using PhysicsWorld::Frames;
+    using PhysicsWorld::world;
     GameObject* root = world.CreateObject("Root");
     GameObject* mid = world.CreateObject("Mid", root);
     GameObject* other = world.CreateObject("Other");
@@ -38,6 +40,35 @@ struct Move {
 // Every one of these moves both boxes far from where they were.
 void MoveRoot(StaticFollow& s) { s.root->transform().localPosition = {0, 0, 40}; }
 void TurnMid(StaticFollow& s) { s.mid->transform().localRotation = glm::angleAxis(glm::radians(90.0f), Vec3(0, 1, 0)); }
+
+// Each move, from the same scene, carries both boxes more than 3 m away, and the physics sees them
+// where they are now after one step.
+template <size_t N>
+void CheckMoves(StaticFollow& s, const Move (&moves)[N]) {
+    for (const Move& m : moves) {
+        SCOPED_TRACE(m.what);
+        // A fresh scene for each move.
+        for (GameObject* o : {s.left, s.right}) o->SetParent(s.mid);
+        s.root->transform().localPosition = {0, 0, 0};
+        s.root->transform().localScale = {1, 1, 1};
+        s.mid->transform().localPosition = {10, 0, 0};
+        s.mid->transform().localRotation = QuatIdentity();
+        s.other->transform().localPosition = {-40, 0, 0};
+        s.Frames(2);
+        const Vec3 wasLeft = s.left->transform().position(), wasRight = s.right->transform().position();
+        ASSERT_TRUE(s.SolidAt(wasLeft, s.left));
+        ASSERT_TRUE(s.SolidAt(wasRight, s.right));
+        m.apply(s);
+        s.Frames(1);
+        for (GameObject* o : {s.left, s.right}) {
+            const Vec3 now = o->transform().position();
+            const Vec3 was = o == s.left ? wasLeft : wasRight;
+            ASSERT_GT(glm::length(now - was), 3.0f);
+            EXPECT_TRUE(s.SolidAt(now, o)) << o->name;
+            EXPECT_FALSE(s.SolidAt(was, o)) << o->name;
+        }
+    }
+}
 
 TEST_F(StaticFollow, BoxesFollowEveryChangeAboveThem) {
     const Move moves[] = {
@@ -72,29 +103,73 @@ TEST_F(StaticFollow, BoxesFollowEveryChangeAboveThem) {
              s.other->transform().localPosition = {-40, 0, 30};
          }},
     };
-    for (const Move& m : moves) {
-        SCOPED_TRACE(m.what);
-        // A fresh scene for each move.
-        for (GameObject* o : {left, right}) o->SetParent(mid);
-        root->transform().localPosition = {0, 0, 0};
-        root->transform().localScale = {1, 1, 1};
-        mid->transform().localPosition = {10, 0, 0};
-        mid->transform().localRotation = QuatIdentity();
-        other->transform().localPosition = {-40, 0, 0};
-        Frames(2);
-        const Vec3 wasLeft = left->transform().position(), wasRight = right->transform().position();
-        ASSERT_TRUE(SolidAt(wasLeft, left));
-        ASSERT_TRUE(SolidAt(wasRight, right));
-        m.apply(*this);
-        Frames(1);
-        for (GameObject* o : {left, right}) {
-            const Vec3 now = o->transform().position();
-            const Vec3 was = o == left ? wasLeft : wasRight;
-            ASSERT_GT(glm::length(now - was), 3.0f);
-            EXPECT_TRUE(SolidAt(now, o)) << o->name;
-            EXPECT_FALSE(SolidAt(was, o)) << o->name;
-        }
+    CheckMoves(*this, moves);
+}
+
+// Writes the physics learns of only because the transform was asked for: every way game code,
+// scripts and the engine itself reach a transform.
+class PushOnUpdate : public Component {
+    TG_COMPONENT(PushOnUpdate)
+    static void Describe(ClassBuilder<PushOnUpdate>&) {}
+    bool armed = false;
+    void Update() override {
+        if (!armed) return;
+        armed = false;
+        Transform& t = transform();
+        t.localPosition += Vec3(0, 0, 30);
     }
+};
+
+TEST_F(StaticFollow, EveryWayOfReachingATransformIsSeen) {
+    auto* pusher = root->AddComponent<PushOnUpdate>();
+    const Move moves[] = {
+        {"a component writes its own transform in Update (after that frame's step)",
+         [pusher](StaticFollow& s) {
+             pusher->armed = true;
+             s.Frames(1);
+         }},
+        {"set through the parent of a child's transform",
+         [](StaticFollow& s) { s.left->transform().parent()->SetPosition({10, 0, 35}); }},
+        {"a script's set of localPosition",
+         [](StaticFollow& s) { ASSERT_TRUE(sim::ObjectField(*s.mid, "localPosition")->Set("(10, 0, -35)")); }},
+        {"a script's set of the world rotation", [](StaticFollow& s) { ASSERT_TRUE(sim::ObjectField(*s.mid, "rotation")->Set("(0, 90, 0)")); }},
+        {"moved while the game's time stood still, then time goes on",
+         [](StaticFollow& s) {
+             s.world.SetTimeScale(0);
+             s.Frames(3);
+             MoveRoot(s);
+             s.Frames(2);
+             s.world.SetTimeScale(1);
+         }},
+        {"moved under the new parent it was given, keeping where it stood",
+         [](StaticFollow& s) {
+             s.left->SetParent(s.other, true);
+             s.right->SetParent(s.other, true);
+             s.Frames(1);
+             s.other->transform().localPosition = {-40, 0, 40};
+         }},
+    };
+    CheckMoves(*this, moves);
+}
+
+// Shapes are plain fields written through any pointer kept to the collider: each step compares them.
+TEST_F(StaticFollow, ShapeFieldsWrittenThroughAKeptPointerAreSeen) {
+    auto* box = left->GetComponent<BoxCollider>();
+    Frames(3);
+    const Vec3 at = left->transform().position();
+    ASSERT_FALSE(SolidAt(at + Vec3(4, 0, 0), left));
+    box->size = {10, 1, 1};
+    Frames(1);
+    EXPECT_TRUE(SolidAt(at + Vec3(4, 0, 0), left));
+    box->center = {0, 0, 20};
+    Frames(1);
+    EXPECT_FALSE(SolidAt(at, left));
+    EXPECT_TRUE(SolidAt(at + Vec3(0, 0, 20), left));
+    box->isTrigger = true;  // a trigger is no solid
+    Frames(1);
+    EXPECT_FALSE(SolidAt(at + Vec3(0, 0, 20), left));
+    // Most steps meet only what can have changed, not every collider.
+    EXPECT_GT(bullet.stats().quickPasses, bullet.stats().fullPasses);
 }
 
 TEST_F(StaticFollow, BoxSwitchedOffWhileItsParentMovedComesBackWhereItNowIs) {

@@ -223,6 +223,29 @@ TEST_F(Vehicle, ChaseCameraSitsBehindAndHoldsWhenSwitchedOff) {
     EXPECT_LT(glm::length(camObj->transform().position() - taxi->transform().position()), 12.0f);
 }
 
+TEST_F(Vehicle, ChaseCameraStaysOutsideTheCarThroughASpinOnTheSpot) {
+    // The spin control turns the taxi once round in a second: the camera swings round with it and
+    // must not cut through the car on the way.
+    GameObject* camObj = world.CreateObject("Main Camera");
+    auto* cam = camObj->AddComponent<ChaseCamera>();
+    Seconds(1);
+    car->Freeze();
+    const Quat start = taxi->transform().rotation();
+    float nearest = 1e9f;
+    for (int i = 1; i <= 60; ++i) {
+        taxi->transform().SetRotation(start * FromEulerDeg(Vec3(0, 6.0f * static_cast<float>(i), 0)));
+        Frames(1);
+        Vec3 d = camObj->transform().position() - taxi->transform().position();
+        nearest = std::min(nearest, glm::length(Vec3(d.x, 0, d.z)));
+    }
+    EXPECT_GE(nearest, cam->distance * 0.79f);
+    // It still ends up behind the car, looking at it.
+    Seconds(2);
+    Vec3 toCam = camObj->transform().position() - taxi->transform().position();
+    EXPECT_LT(glm::dot(toCam, taxi->transform().forward()), -2.0f);
+    EXPECT_GT(glm::dot(camObj->transform().forward(), glm::normalize(-toCam)), 0.9f);
+}
+
 TEST_F(Vehicle, FieldsReadableByName) {
     const ClassInfo& ci = VehicleController::StaticClass();
     for (const char* f : {"speedKmh", "canControl", "throttle", "brake", "steer", "handbrake", "nitro", "cameraFollow", "frozen"})

@@ -208,6 +208,10 @@ TEST(Runner, SetUp) {
                          "expect field Probe.memory == 3000\nexpect field Probe.touches == 2", 0, ""},
         {"pointer motion lasts one frame", "scene Fixture\npointer move 4 0\nframes 1\nexpect field Probe.mouseX == 4\nframes 1\n"
                                            "expect field Probe.mouseX == 0", 0, ""},
+        {"pointer placed", "scene Fixture\npointer at 0 1\npointer down 0.25 0.75\npointer up 1 0\npointer down\npointer up", 0, ""},
+        {"pointer off the screen", "pointer at 1.5 0.5", 2, "t.scn:1: error: pointer at: X and Y are screen fractions from 0 to 1"},
+        {"pointer down with one coordinate", "pointer down 0.5", 2, "usage: pointer down|up [X Y]"},
+        {"pointer at takes two", "pointer at 0.5", 2, "usage: pointer at X Y"},
         {"defaults", "scene Fixture\nexpect field Probe.network == 2\nexpect field Probe.memory == 4096", 0, ""},
         {"prefs of each type", "prefs set A 3\nprefs setf B 0.5\nprefs sets C \"x y\"\nexpect prefs A == 3\nexpect prefs B == 0.50001\n"
                                "expect prefs C == \"x y\"\nexpect prefs D == 0\nexpect prefs D == \"\"\nexpect prefs A == \"3\"", 1,

@@ -512,7 +512,17 @@ void App::ApplyInput() {
         dev.touchCount = fingersDown_;
         // Only a press that drags the view holds it: a finger on a button does not turn the camera.
         dev.pointerDown = pointer_.dragging();
+        // Where the pointer is, for rays into the view (the turntable's).
+        int mx = 0, my = 0, ww = 0, wh = 0;
+        SDL_GetMouseState(&mx, &my);
+        SDL_GetWindowSize(window_, &ww, &wh);
+        if (ww > 0 && wh > 0) {
+            dev.pointerPlaced = true;
+            dev.pointerX = std::clamp((static_cast<float>(mx) + 0.5f) / static_cast<float>(ww), 0.0f, 1.0f);
+            dev.pointerY = std::clamp((static_cast<float>(my) + 0.5f) / static_cast<float>(wh), 0.0f, 1.0f);
+        }
     }
+    if (winW_ > 0 && winH_ > 0) dev.screenAspect = static_cast<float>(winW_) / static_cast<float>(winH_);
     if (dev.screenAwake) SDL_DisableScreenSaver();
     else SDL_EnableScreenSaver();
 }

@@ -207,10 +207,10 @@ LayoutScene DescribeFrame(const UiFrame& ui, const AdsOverlay& ads, const TouchC
                 controls[it.kind == UiItem::Kind::Button ? static_cast<const Component*>(it.button) : it.slider] = d.control;
                 index[k] = d.control;
                 s.items.push_back(std::move(d));
-                if (DrawsButtonIcon(it)) s.items.back().captioned = true;
+                if (font && ButtonIconRect(it, ui.scale, font)) s.items.back().captioned = true;
                 if (DrawsButtonLabel(it)) {
                     s.items.back().captioned = true;
-                    if (auto ink = font ? ButtonLabelInk(it, font, ui.scale) : std::nullopt) {
+                    if (auto ink = font ? MeasureButtonLabel(it, ui.scale, font) : std::nullopt) {
                         Drawn l;
                         l.kind = Drawn::Kind::Text;
                         l.path = path + " (label)";
@@ -247,9 +247,11 @@ LayoutScene DescribeFrame(const UiFrame& ui, const AdsOverlay& ads, const TouchC
                 d.rect = it.rect;
                 d.blocks = it.reachable;  // only while its control can be used (below)
                 d.visible = it.alpha * it.text->color.a > kSeen;
-                if (font && d.visible)
-                    d.ink = MeasureTextBlock(font, static_cast<float>(std::max(1, it.text->fontSize)) * ui.scale, it.rect, it.text->text,
-                                             ParseAlign(it.text->alignment));
+                if (font && d.visible) {
+                    MeasuredText m = MeasureText(it, ui.scale, font);
+                    d.ink = m.ink;
+                    d.icon = m.icon.has_value();
+                }
                 index[k] = static_cast<int>(s.items.size());
                 s.items.push_back(std::move(d));
                 break;
@@ -274,7 +276,7 @@ LayoutScene DescribeFrame(const UiFrame& ui, const AdsOverlay& ads, const TouchC
         if (!owner.button) continue;
         const bool onIt = owner.rect.Contains(d.rect.cx(), d.rect.cy());
         if (it.kind == UiItem::Kind::Text && d.visible && d.ink && onIt) owner.captioned = true;
-        if (DrawsButtonIcon(it) && it.alpha > kSeen && onIt) owner.captioned = true;
+        if (it.icon && it.alpha > kSeen && onIt && (it.kind != UiItem::Kind::Text || d.icon)) owner.captioned = true;
     }
     // A button whose own picture is see-through and that writes nothing is an invisible hit area.
     for (auto& [object, img] : ownImage) {

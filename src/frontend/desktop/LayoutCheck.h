@@ -31,6 +31,7 @@ struct Drawn {
     bool visible = true;     // drawn so that a player sees it (not faded out, not an invisible hit area)
     bool captioned = false;  // Control: draws a caption or an icon of its own
     std::optional<Rect> ink; // Text: where its letters are
+    bool icon = false;       // Text: it draws an icon too
 };
 
 struct LayoutScene {

@@ -31,6 +31,7 @@ constexpr Glyph kGlyphs[] = {
     {"left", 0xf053},     {"right", 0xf054},    {"cart", 0xf07a},      {"gamepad", 0xf11b}, {"exit", 0xf011},
     {"shield", 0xf132},   {"sound", 0xf028},    {"skip", 0xf050},      {"horn", 0xf0a1},    {"hits", 0xf0e3},
     {"day", 0xf185},      {"night", 0xf186},    {"car", 0xf1b9},       {"wheel", 0xf1cd},   {"info", 0xf05a},
+    {"ticket", 0xf145},   {"share", 0xf1e0},
 };
 
 const Glyph* FindGlyph(std::string_view name) {
@@ -153,12 +154,20 @@ const unsigned short* IconGlyphRange() {
     return range;
 }
 
-bool KnownIcon(std::string_view glyph) { return glyph == "coin" || (gIconFont && FindGlyph(glyph)); }
+bool KnownIcon(std::string_view glyph) { return glyph == "coin" || glyph == "pointer" || (gIconFont && FindGlyph(glyph)); }
 
 void DrawIcon(ImDrawList* dl, ImFont* font, std::string_view glyph, float cx, float cy, float size, unsigned colour) {
     const int alpha = static_cast<int>((colour >> IM_COL32_A_SHIFT) & 0xFF);
     if (glyph == "coin") {
         DrawCoin(dl, cx, cy, size, alpha);
+        return;
+    }
+    if (glyph == "pointer") {
+        // A wheel's pointer: a downward wedge with a light rim.
+        const float h = size * 0.5f;
+        const ImVec2 a(cx - h * 0.8f, cy - h), b(cx + h * 0.8f, cy - h), c(cx, cy + h);
+        dl->AddTriangleFilled(a, b, c, colour);
+        dl->AddTriangle(a, b, c, IM_COL32(255, 255, 255, alpha), std::max(1.5f, size * 0.06f));
         return;
     }
     const Glyph* g = FindGlyph(glyph);
@@ -188,7 +197,7 @@ struct TextBlock {
 };
 
 // Where the lines of a text block go: word-wrapped to the box, shrunk (down to about 9 px) while it
-// spills far out of it.
+// spills far out of it or a single word is wider than the box.
 TextBlock LayOutText(ImFont* font, float size, const Rect& r, std::string_view text) {
     TextBlock out;
     const char* begin = text.data();
@@ -198,6 +207,7 @@ TextBlock LayOutText(ImFont* font, float size, const Rect& r, std::string_view t
         const float wrap = std::max(r.w, size);
         const float k = size / font->FontSize;
         const char* s = begin;
+        float widest = 0;
         while (s < end) {
             const char* nl = std::find(s, end, '\n');
             const char* seg = s;
@@ -205,7 +215,12 @@ TextBlock LayOutText(ImFont* font, float size, const Rect& r, std::string_view t
                 const char* brk = font->CalcWordWrapPositionA(k, seg, nl, wrap);
                 if (brk == seg) brk = seg + 1;
                 float w = font->CalcTextSizeA(size, FLT_MAX, 0.0f, seg, brk).x;
-                out.lines.push_back({seg, brk, w});
+                // A wrapped line keeps its trailing space out of its width.
+                const char* inkEnd = brk;
+                while (inkEnd > seg && inkEnd[-1] == ' ') --inkEnd;
+                if (inkEnd != brk) w = font->CalcTextSizeA(size, FLT_MAX, 0.0f, seg, inkEnd).x;
+                widest = std::max(widest, w);
+                out.lines.push_back({seg, inkEnd, w});
                 seg = brk;
                 while (seg < nl && (*seg == ' ')) ++seg;
             }
@@ -213,8 +228,10 @@ TextBlock LayOutText(ImFont* font, float size, const Rect& r, std::string_view t
             s = nl < end ? nl + 1 : end;
         }
         out.lineH = size * 1.15f;
-        if (out.lines.size() * out.lineH <= r.h * 1.25f || size <= 9) break;
-        size *= 0.85f;
+        const bool tall = out.lines.size() * out.lineH > r.h * 1.25f;
+        const bool wide = widest > r.w * 1.01f;
+        if ((!tall && !wide) || size <= 9) break;
+        size = wide && !tall ? std::max(9.0f, size * std::max(0.6f, r.w / widest)) : size * 0.85f;
     }
     out.size = size;
     out.top = r.y + (r.h - static_cast<float>(out.lines.size()) * out.lineH) * 0.5f + (out.lineH - size) * 0.5f;
@@ -225,18 +242,122 @@ float LineX(const TextLine& l, const Rect& r, TextAlign align) {
     return align == TextAlign::Left ? r.x : align == TextAlign::Right ? r.x + r.w - l.w : r.cx() - l.w * 0.5f;
 }
 
+// Where a caption with an icon goes in `r`: one line with the icon before it, centred (or aligned)
+// as one group; on a near-square button (`stack`) the icon above a smaller caption; a caption too
+// long for one line wraps in the room beside the icon.
+struct CaptionLayout {
+    Rect text;
+    float size = 0;
+    TextAlign align = TextAlign::Centre;
+    bool hasIcon = false;
+    float ix = 0, iy = 0, isz = 0;
+};
+
+CaptionLayout LayOutCaption(ImFont* font, float size, const Rect& r, std::string_view glyph, std::string_view text, TextAlign align,
+                            bool stack) {
+    CaptionLayout c;
+    c.size = size;
+    c.align = align;
+    c.text = r;
+    if (glyph.empty() || !KnownIcon(glyph)) return c;
+    c.hasIcon = true;
+    auto width = [&](float sz) { return text.empty() ? 0.0f : font->CalcTextSizeA(sz, FLT_MAX, 0.0f, text.data(), text.data() + text.size()).x; };
+    const float is = size * 1.15f, gap = text.empty() ? 0.0f : size * 0.35f;
+    const float tw = width(size);
+    stack = stack && !text.empty() && r.h >= size * 1.6f && text.find(' ') == std::string_view::npos;
+    if (stack) {
+        const float ts = std::min(r.h * 0.3f, size * std::min(1.0f, r.w * 0.92f / std::max(1.0f, tw)));
+        const float ic = r.h * 0.44f;
+        const float top = r.y + (r.h - ic - ts * 1.1f) * 0.5f;
+        c.ix = r.cx(), c.iy = top + ic * 0.5f, c.isz = ic;
+        c.text = Rect{r.x, top + ic, r.w, ts * 1.1f};
+        c.size = ts;
+        c.align = TextAlign::Centre;
+        return c;
+    }
+    if (is + gap + tw > r.w) {
+        c.ix = r.x + is * 0.5f, c.iy = r.cy(), c.isz = is;
+        c.text = Rect{r.x + is + gap, r.y, std::max(1.0f, r.w - is - gap), r.h};
+        return c;
+    }
+    const float total = is + gap + tw;
+    const float x0 = align == TextAlign::Left ? r.x : align == TextAlign::Right ? r.x + r.w - total : r.cx() - total * 0.5f;
+    c.ix = x0 + is * 0.5f, c.iy = r.cy(), c.isz = is;
+    c.text = Rect{x0 + is + gap, r.y, tw + 2, r.h};
+    c.align = TextAlign::Left;
+    return c;
+}
+
+const Image* IconImage(const UiItem& it) {
+    const Image* i = it.object->GetComponent<Image>();
+    return i && !IconOf(i).empty() ? i : nullptr;
+}
+
+// How a button writes its label and shows its icon (the part of its rect its own texts leave).
+CaptionLayout ButtonCaption(const UiItem& it, float scale, ImFont* font) {
+    const Rect& room = it.captionRect.w > 0 ? it.captionRect : it.rect;
+    const std::string_view label = it.ownCaption && it.button ? std::string_view(it.button->label) : std::string_view();
+    if (!it.icon.empty() && KnownIcon(it.icon)) {
+        if (label.empty()) {
+            CaptionLayout c;
+            c.hasIcon = true;
+            c.ix = it.rect.cx(), c.iy = it.rect.cy(), c.isz = std::min(it.rect.w, it.rect.h) * 0.55f;
+            return c;
+        }
+        const Rect inner{room.x + 6 * scale, room.y, room.w - 12 * scale, room.h};
+        return LayOutCaption(font, std::min(24.0f * scale, room.h * 0.42f), inner, it.icon, label, TextAlign::Centre, room.w < room.h * 2.0f);
+    }
+    CaptionLayout c;
+    c.text = Rect{room.x + 4 * scale, room.y, room.w - 8 * scale, room.h};
+    c.size = std::min(26.0f * scale, room.h * 0.5f);
+    return c;
+}
+
+// A prize wheel: coloured sectors, one around each of its labels (the wheel's texts, which turn with
+// it), split half way between neighbours, a rim and spokes.
+void DrawSectors(ImDrawList* dl, const UiFrame& f, const UiItem& wheel) {
+    constexpr float pi = std::numbers::pi_v<float>;
+    const ImVec2 c(wheel.rect.cx(), wheel.rect.cy());
+    const float radius = std::min(wheel.rect.w, wheel.rect.h) * 0.5f;
+    std::vector<float> angles;
+    for (const UiItem& t : f.items)
+        if (t.kind == UiItem::Kind::Text && t.object->parent() == wheel.object)
+            angles.push_back(std::atan2(t.rect.cy() - c.y, t.rect.cx() - c.x));
+    const float a = wheel.alpha;
+    dl->AddCircleFilled(c, radius, Rgba(wheel.image->color, a), 64);
+    if (angles.size() >= 2) {
+        std::sort(angles.begin(), angles.end());
+        static constexpr Color kSector[] = {{0.93f, 0.3f, 0.25f, 1}, {0.98f, 0.72f, 0.15f, 1}, {0.2f, 0.68f, 0.36f, 1},
+                                            {0.2f, 0.5f, 0.9f, 1},   {0.66f, 0.33f, 0.8f, 1},  {0.98f, 0.5f, 0.2f, 1},
+                                            {0.1f, 0.7f, 0.75f, 1},  {0.9f, 0.35f, 0.6f, 1}};
+        const size_t n = angles.size();
+        for (size_t i = 0; i < n; ++i) {
+            const float prev = i == 0 ? angles[n - 1] - 2 * pi : angles[i - 1];
+            const float next = i + 1 == n ? angles[0] + 2 * pi : angles[i + 1];
+            const float from = (prev + angles[i]) * 0.5f, to = (angles[i] + next) * 0.5f;
+            dl->PathLineTo(c);
+            dl->PathArcTo(c, radius * 0.96f, from, to, 24);
+            dl->PathFillConvex(Rgba(kSector[i % std::size(kSector)], a));
+            const ImVec2 d(std::cos(from), std::sin(from));
+            dl->AddLine(c, ImVec2(c.x + d.x * radius * 0.96f, c.y + d.y * radius * 0.96f), Rgba({1, 1, 1, 0.85f}, a),
+                        std::max(1.5f, radius * 0.012f));
+        }
+    }
+    dl->AddCircle(c, radius * 0.98f, Rgba({1, 1, 1, 0.9f}, a), 64, std::max(2.0f, radius * 0.04f));
+    for (int k = 0; k < 24; ++k) {  // rim lights
+        const float t = 2 * pi * static_cast<float>(k) / 24.0f;
+        dl->AddCircleFilled(ImVec2(c.x + std::cos(t) * radius * 0.98f, c.y + std::sin(t) * radius * 0.98f), std::max(1.5f, radius * 0.022f),
+                            Rgba({1, 0.95f, 0.7f, 1}, a), 8);
+    }
+}
+
 }  // namespace
 
 bool DrawsButtonLabel(const UiItem& it) { return it.kind == UiItem::Kind::Button && it.button && it.ownCaption && !it.button->label.empty(); }
 
-bool DrawsButtonIcon(const UiItem& it) { return it.icon && KnownIcon(it.icon->glyph); }
-
-std::optional<Rect> ButtonLabelInk(const UiItem& it, ImFont* font, float scale) {
-    // As DrawUi writes a caption alone (one with an icon is laid out with it: not measured).
-    if (!DrawsButtonLabel(it) || DrawsButtonIcon(it)) return std::nullopt;
+float ButtonLabelSize(const UiItem& it, float scale) {
     const Rect& room = it.captionRect.w > 0 ? it.captionRect : it.rect;
-    Rect inner{room.x + 4 * scale, room.y, room.w - 8 * scale, room.h};
-    return MeasureTextBlock(font, std::min(26.0f * scale, room.h * 0.5f), inner, it.button->label, TextAlign::Centre);
+    return std::min(26.0f * scale, room.h * 0.5f);
 }
 
 std::optional<Rect> MeasureTextBlock(ImFont* font, float size, const Rect& r, std::string_view text, TextAlign align) {
@@ -251,6 +372,18 @@ std::optional<Rect> MeasureTextBlock(ImFont* font, float size, const Rect& r, st
     if (x0 > x1) return std::nullopt;  // only blank lines
     float y0 = tb.top, y1 = tb.top + (static_cast<float>(tb.lines.size()) - 1) * tb.lineH + tb.size;
     return Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+std::optional<Rect> MeasureButtonLabel(const UiItem& it, float scale, ImFont* font) {
+    if (!DrawsButtonLabel(it) || !font) return std::nullopt;
+    const CaptionLayout c = ButtonCaption(it, scale, font);
+    return MeasureTextBlock(font, c.size, c.text, it.button->label, c.align);
+}
+
+std::optional<Rect> ButtonIconRect(const UiItem& it, float scale, ImFont* font) {
+    if (it.kind != UiItem::Kind::Button || it.icon.empty() || !KnownIcon(it.icon) || !font) return std::nullopt;
+    const CaptionLayout c = ButtonCaption(it, scale, font);
+    return Rect{c.ix - c.isz * 0.5f, c.iy - c.isz * 0.5f, c.isz, c.isz};
 }
 
 void DrawTextBlock(ImDrawList* dl, ImFont* font, float size, const Rect& r, std::string_view text, unsigned colour,
@@ -276,38 +409,6 @@ void DrawTextBlock(ImDrawList* dl, ImFont* font, float size, const Rect& r, std:
     }
 }
 
-namespace {
-
-// A one-line caption with an icon before it, centred (or aligned) as one group in `r`; a caption
-// too long for one line wraps in the room beside the icon.
-void DrawIconCaption(ImDrawList* dl, ImFont* font, float size, const Rect& r, std::string_view glyph, unsigned iconColour,
-                     std::string_view text, unsigned colour, TextAlign align, bool shadow, bool stack = false) {
-    auto width = [&](float sz) { return text.empty() ? 0.0f : font->CalcTextSizeA(sz, FLT_MAX, 0.0f, text.data(), text.data() + text.size()).x; };
-    const float is = size * 1.15f, gap = text.empty() ? 0.0f : size * 0.35f;
-    const float tw = width(size);
-    stack = stack && !text.empty() && r.h >= size * 1.6f && text.find(' ') == std::string_view::npos;
-    if (stack || is + gap + tw > r.w) {
-        if (stack) {
-            // A small button: the icon above a smaller caption.
-            const float ts = std::min(r.h * 0.3f, size * std::min(1.0f, r.w * 0.92f / std::max(1.0f, width(size))));
-            const float ic = r.h * 0.44f;
-            const float top = r.y + (r.h - ic - ts * 1.1f) * 0.5f;
-            DrawIcon(dl, font, glyph, r.cx(), top + ic * 0.5f, ic, iconColour);
-            DrawTextBlock(dl, font, ts, Rect{r.x, top + ic, r.w, ts * 1.1f}, text, colour, TextAlign::Centre, shadow);
-            return;
-        }
-        DrawIcon(dl, font, glyph, r.x + is * 0.5f, r.cy(), is, iconColour);
-        DrawTextBlock(dl, font, size, Rect{r.x + is + gap, r.y, std::max(1.0f, r.w - is - gap), r.h}, text, colour, align, shadow);
-        return;
-    }
-    const float total = is + gap + tw;
-    const float x0 = align == TextAlign::Left ? r.x : align == TextAlign::Right ? r.x + r.w - total : r.cx() - total * 0.5f;
-    DrawIcon(dl, font, glyph, x0 + is * 0.5f, r.cy(), is, iconColour);
-    if (!text.empty()) DrawTextBlock(dl, font, size, Rect{x0 + is + gap, r.y, tw + 2, r.h}, text, colour, TextAlign::Left, shadow);
-}
-
-}  // namespace
-
 void DrawUi(const UiFrame& f, ImDrawList* dl, ImFont* font, const UiPointer& p, const GameObject* mapHost) {
     for (const UiItem& it : f.items) {
         if (it.alpha <= 0.001f) continue;
@@ -319,6 +420,17 @@ void DrawUi(const UiFrame& f, ImDrawList* dl, ImFont* font, const UiPointer& p, 
                                 6 * f.scale, 0, std::max(1.5f, 3 * f.scale));
                     break;
                 }
+                if (!IconOf(it.image).empty() && !it.button) {
+                    // An icon picture: the glyph alone, or nothing when its text draws it.
+                    if (!it.icon.empty())
+                        DrawIcon(dl, font, it.icon, it.rect.cx(), it.rect.cy(), std::min(it.rect.w, it.rect.h) * 0.8f,
+                                 Rgba(it.image->color, it.alpha));
+                    break;
+                }
+                if (ContainsWord(it.image->sprite, "sectors")) {
+                    DrawSectors(dl, f, it);
+                    break;
+                }
                 float tint = 1.0f;
                 if (it.button) {
                     // The button's own picture shows its state.
@@ -327,9 +439,6 @@ void DrawUi(const UiFrame& f, ImDrawList* dl, ImFont* font, const UiPointer& p, 
                     tint = TintFor(it.button, Usable(probe), p);
                 }
                 DrawImage(dl, it, f.scale, tint, it.alpha);
-                if (it.icon && !it.button)
-                    DrawIcon(dl, font, it.icon->glyph, it.rect.cx(), it.rect.cy(), std::min(it.rect.w, it.rect.h) * 0.6f,
-                             Rgba(it.icon->color, it.alpha));
                 break;
             }
             case UiItem::Kind::Button: {
@@ -341,25 +450,9 @@ void DrawUi(const UiFrame& f, ImDrawList* dl, ImFont* font, const UiPointer& p, 
                 const bool light = face && Luminance(face->color) > 0.6f;
                 Color c = light ? Color{0.08f, 0.08f, 0.1f, 1} : Color{1, 1, 1, 1};
                 const unsigned colour = Rgba(c, it.alpha * (usable ? 1.0f : 0.55f));
-                const std::string_view caption = it.ownCaption ? std::string_view(it.button->label) : std::string_view();
-                if (it.icon && KnownIcon(it.icon->glyph)) {
-                    const bool white = it.icon->color.r > 0.99f && it.icon->color.g > 0.99f && it.icon->color.b > 0.99f;
-                    const unsigned iconColour = white ? colour : Rgba(it.icon->color, it.alpha * (usable ? 1.0f : 0.55f));
-                    if (caption.empty()) {
-                        DrawIcon(dl, font, it.icon->glyph, it.rect.cx(), it.rect.cy(), std::min(it.rect.w, it.rect.h) * 0.55f, iconColour);
-                    } else {
-                        const Rect& room = it.captionRect.w > 0 ? it.captionRect : it.rect;
-                        const float size = std::min(24.0f * f.scale, room.h * 0.42f);
-                        Rect inner{room.x + 6 * f.scale, room.y, room.w - 12 * f.scale, room.h};
-                        // A near-square button stacks its icon over the caption.
-                        DrawIconCaption(dl, font, size, inner, it.icon->glyph, iconColour, caption, colour, TextAlign::Centre, !light,
-                                        room.w < room.h * 2.0f);
-                    }
-                } else if (!caption.empty()) {
-                    const Rect& room = it.captionRect.w > 0 ? it.captionRect : it.rect;
-                    Rect inner{room.x + 4 * f.scale, room.y, room.w - 8 * f.scale, room.h};
-                    DrawTextBlock(dl, font, std::min(26.0f * f.scale, room.h * 0.5f), inner, caption, colour, TextAlign::Centre, !light);
-                }
+                const CaptionLayout cap = ButtonCaption(it, f.scale, font);
+                if (cap.hasIcon) DrawIcon(dl, font, it.icon, cap.ix, cap.iy, cap.isz, colour);
+                if (DrawsButtonLabel(it)) DrawTextBlock(dl, font, cap.size, cap.text, it.button->label, colour, cap.align, !light);
                 if (it.button == p.hovered && usable) {
                     float rounding = std::min(8.0f * f.scale, it.rect.h * 0.3f);
                     dl->AddRect(ImVec2(it.rect.x - 1, it.rect.y - 1), ImVec2(it.rect.x + it.rect.w + 1, it.rect.y + it.rect.h + 1),
@@ -375,15 +468,27 @@ void DrawUi(const UiFrame& f, ImDrawList* dl, ImFont* font, const UiPointer& p, 
             case UiItem::Kind::Text: {
                 const Text& t = *it.text;
                 const float size = static_cast<float>(std::max(1, t.fontSize)) * f.scale;
-                if (it.icon && KnownIcon(it.icon->glyph))
-                    DrawIconCaption(dl, font, size, it.rect, it.icon->glyph, Rgba(it.icon->color, it.alpha), t.text, Rgba(t.color, it.alpha),
-                                    ParseAlign(t.alignment), true);
-                else
-                    DrawTextBlock(dl, font, size, it.rect, t.text, Rgba(t.color, it.alpha), ParseAlign(t.alignment));
+                const CaptionLayout cap = LayOutCaption(font, size, it.rect, it.icon, t.text, ParseAlign(t.alignment), false);
+                if (cap.hasIcon) {
+                    const Image* icon = IconImage(it);
+                    DrawIcon(dl, font, it.icon, cap.ix, cap.iy, cap.isz, Rgba(icon ? icon->color : t.color, it.alpha));
+                }
+                DrawTextBlock(dl, font, cap.size, cap.text, t.text, Rgba(t.color, it.alpha), cap.align);
                 break;
             }
         }
     }
+}
+
+MeasuredText MeasureText(const UiItem& it, float scale, ImFont* font) {
+    MeasuredText m;
+    if (it.kind != UiItem::Kind::Text || !it.text || !font) return m;
+    const Text& t = *it.text;
+    const float size = static_cast<float>(std::max(1, t.fontSize)) * scale;
+    const CaptionLayout cap = LayOutCaption(font, size, it.rect, it.icon, t.text, ParseAlign(t.alignment), false);
+    m.ink = MeasureTextBlock(font, cap.size, cap.text, t.text, cap.align);
+    if (cap.hasIcon) m.icon = Rect{cap.ix - cap.isz * 0.5f, cap.iy - cap.isz * 0.5f, cap.isz, cap.isz};
+    return m;
 }
 
 }  // namespace tg::desktop

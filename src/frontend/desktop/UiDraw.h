@@ -36,12 +36,20 @@ TextAlign ParseAlign(std::string_view alignment);
 // it fits. A soft shadow keeps light text readable over the 3D view.
 void DrawTextBlock(ImDrawList* list, ImFont* font, float size, const Rect& rect, std::string_view text,
                    unsigned colour, TextAlign align, bool shadow = true);
-// A button item whose own label DrawUi writes on it, whose icon it draws, and where the letters of
-// a label written alone go (nullopt otherwise).
+// A button item whose own label DrawUi writes on it, and the size it would have without an icon.
 bool DrawsButtonLabel(const UiItem& item);
-bool DrawsButtonIcon(const UiItem& item);
-std::optional<Rect> ButtonLabelInk(const UiItem& item, ImFont* font, float scale);
+float ButtonLabelSize(const UiItem& item, float scale);
 // Where DrawTextBlock puts the ink of that text (the lines' extent), or nullopt when it draws none.
 std::optional<Rect> MeasureTextBlock(ImFont* font, float size, const Rect& rect, std::string_view text, TextAlign align);
+// The ink of exactly what DrawUi writes as a button's label (beside its icon, clear of its own
+// texts), and where it draws the button's icon.
+std::optional<Rect> MeasureButtonLabel(const UiItem& item, float scale, ImFont* font);
+std::optional<Rect> ButtonIconRect(const UiItem& item, float scale, ImFont* font);
+// A text item as DrawUi writes it: its ink and, when it has one, its icon.
+struct MeasuredText {
+    std::optional<Rect> ink;
+    std::optional<Rect> icon;
+};
+MeasuredText MeasureText(const UiItem& item, float scale, ImFont* font);
 
 }  // namespace tg::desktop

@@ -72,9 +72,11 @@ struct Layout {
         out.nodes.push_back({&o, r});
         auto* button = o.GetComponent<Button>();
         if (button && !button->enabled()) button = nullptr;
-        const UIIcon* icon = o.GetComponent<UIIcon>();
-        if (icon && (!icon->enabled() || icon->glyph.empty())) icon = nullptr;
-        bool iconTaken = false;
+        Image* image = o.GetComponent<Image>();
+        if (image && !image->enabled()) image = nullptr;
+        Text* text = o.GetComponent<Text>();
+        if (text && !text->enabled()) text = nullptr;
+        const std::string_view icon = IconOf(image);
         auto add = [&](UiItem::Kind kind) -> UiItem& {
             UiItem& it = out.items.emplace_back();
             it.kind = kind;
@@ -85,7 +87,11 @@ struct Layout {
             it.button = button;
             return it;
         };
-        if (auto* img = o.GetComponent<Image>(); img && img->enabled()) add(UiItem::Kind::Image).image = img;
+        if (image) {
+            UiItem& it = add(UiItem::Kind::Image);
+            it.image = image;
+            if (!button && !text) it.icon = icon;
+        }
         if (auto* s = o.GetComponent<Slider>(); s && s->enabled()) add(UiItem::Kind::Slider).slider = s;
         size_t buttonItem = SIZE_MAX;
         if (button) {
@@ -93,19 +99,13 @@ struct Layout {
             b.ownCaption = !button->label.empty();
             b.captionRect = r;
             b.icon = icon;
-            iconTaken = icon != nullptr;
             buttonItem = out.items.size() - 1;
         }
-        if (auto* t = o.GetComponent<Text>(); t && t->enabled()) {
+        if (text) {
             UiItem& it = add(UiItem::Kind::Text);
-            it.text = t;
-            if (!iconTaken) it.icon = icon;
-            iconTaken = iconTaken || icon;
+            it.text = text;
+            if (!button) it.icon = icon;
         }
-        // On a plain picture the icon is drawn on it.
-        if (icon && !iconTaken)
-            for (auto it = out.items.rbegin(); it != out.items.rend() && it->object == &o; ++it)
-                if (it->kind == UiItem::Kind::Image) it->icon = icon;
         for (const auto& child : o.children())
             if (child->activeInHierarchy()) Node(*child, r, alpha, reachable, false);
         if (buttonItem != SIZE_MAX) out.items[buttonItem].captionRect = CaptionRoom(out.items, buttonItem, o);
@@ -252,6 +252,12 @@ void LayoutUi(World& world, float w, float h, UiFrame& out) {
         out.items.insert(out.items.end(), d.items.begin(), d.items.end());
         out.nodes.insert(out.nodes.end(), d.nodes.begin(), d.nodes.end());
     }
+}
+
+std::string_view IconOf(const Image* image) {
+    if (!image) return {};
+    const std::string_view s = image->sprite;
+    return s.rfind("icon:", 0) == 0 ? s.substr(5) : std::string_view();
 }
 
 std::vector<Rect> AdSafeAreas(float w, float h) {

@@ -25,7 +25,6 @@ class Image;
 class Text;
 class Button;
 class Slider;
-class UIIcon;
 }  // namespace tg
 
 namespace tg::desktop {
@@ -64,7 +63,9 @@ struct UiItem {
     // a count, a lock, a price).
     bool ownCaption = false;
     Rect captionRect;  // Button: the part of its rect its own texts (a timer, a count) leave for the caption
-    const UIIcon* icon = nullptr;  // a pictogram on this object's button, else its text, else its picture
+    // The icon its object's Image names with an "icon:NAME" sprite: drawn by the button's item, else
+    // by the text's, else by the picture's own.
+    std::string_view icon;
 };
 
 struct UiNode {
@@ -78,6 +79,9 @@ struct UiFrame {
     float scale = 1;
     float width = 0, height = 0;
 };
+
+// The icon an Image names ("icon:pause" -> "pause"), or empty.
+std::string_view IconOf(const Image* image);
 
 void LayoutUi(World& world, float windowW, float windowH, UiFrame& out);
 

@@ -835,19 +835,34 @@ class Interpreter {
         if (!r.arrived) Fail(fmt::format("expected the taxi to reach {} within {} s, got {}", a[1].text, detail::FloatText(limit), r.detail));
     }
 
+    // `pointer at X Y` and `pointer down|up X Y` place the pointer at screen fractions (0 to 1,
+    // from the left and from the top); until placed it is over everything.
     void PointerCmd(const Args& a) {
-        if (a.size() < 2) Usage("pointer down|up|move DX DY");
+        static constexpr const char* kUsage = "pointer down|up [X Y] | move DX DY | at X Y";
+        if (a.size() < 2) Usage(kUsage);
         auto& d = Device::State();
         const std::string& sub = a[1].text;
+        const auto place = [&] {
+            const double x = Number(a[2], "pointer X"), y = Number(a[3], "pointer Y");
+            if (!(x >= 0 && x <= 1) || !(y >= 0 && y <= 1))
+                throw CommandError(fmt::format("pointer {}: X and Y are screen fractions from 0 to 1", sub));
+            d.pointerPlaced = true;
+            d.pointerX = static_cast<float>(x);
+            d.pointerY = static_cast<float>(y);
+        };
         if (sub == "down" || sub == "up") {
             if (a.size() != 2 && a.size() != 4) Usage("pointer down|up [X Y]");
+            if (a.size() == 4) place();
             d.pointerDown = sub == "down";
+        } else if (sub == "at") {
+            Arity(a, 4, 4, "pointer at X Y");
+            place();
         } else if (sub == "move") {
             Arity(a, 4, 4, "pointer move DX DY");
             d.axes["Mouse X"] = static_cast<float>(Number(a[2], "pointer move"));
             d.axes["Mouse Y"] = static_cast<float>(Number(a[3], "pointer move"));
         } else {
-            Usage("pointer down|up|move DX DY");
+            Usage(kUsage);
         }
     }
 

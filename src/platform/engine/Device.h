@@ -20,6 +20,12 @@ struct DeviceState {
     int touchCount = 0;
     std::map<std::string, float, std::less<>> axes;  // "Mouse X", "Mouse Y": this frame's pointer motion
     bool pointerDown = false;
+    // Where the primary pointer is, in fractions of the view (x from the left, y from the top),
+    // once a front end or a script has placed it; unplaced, it is taken to be over everything.
+    bool pointerPlaced = false;
+    float pointerX = 0.5f;
+    float pointerY = 0.5f;
+    float screenAspect = 16.0f / 9.0f;  // the view's width over its height
     int vibrations = 0;
     bool quitRequested = false;
     bool screenAwake = false;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 
 namespace tg {
 
@@ -23,6 +24,11 @@ uint64_t g_structureEpoch = 1;
 }
 uint64_t StructureEpoch() { return g_structureEpoch; }
 void StructureChanged() { ++g_structureEpoch; }
+namespace {
+uint64_t g_activityEpoch = 1;
+}
+uint64_t ActivityEpoch() { return g_activityEpoch; }
+void ActivityChanged() { ++g_activityEpoch; }
 uint8_t FrameHooks(const std::type_info& type) {
     const auto& table = HookTable();
     auto it = table.find(std::type_index(type));
@@ -47,7 +53,11 @@ Quat InverseOf(const Quat& q) {
 }
 }  // namespace
 
-Transform* Transform::parent() const { return object_->parent() ? &object_->parent()->transform() : nullptr; }
+Transform* Transform::parent() { return object_->parent() ? &object_->parent()->transform() : nullptr; }
+const Transform* Transform::parent() const {
+    const GameObject* p = object_->parent();
+    return p ? &p->transform() : nullptr;
+}
 
 Vec3 Transform::position() const {
     const Transform* p = parent();
@@ -55,7 +65,7 @@ Vec3 Transform::position() const {
 }
 
 void Transform::SetPosition(const Vec3& pos) {
-    const Transform* p = parent();
+    const Transform* p = std::as_const(*this).parent();
     localPosition = p ? p->InverseTransformPoint(pos) : pos;
 }
 
@@ -65,7 +75,7 @@ Quat Transform::rotation() const {
 }
 
 void Transform::SetRotation(const Quat& q) {
-    const Transform* p = parent();
+    const Transform* p = std::as_const(*this).parent();
     localRotation = p ? glm::normalize(InverseOf(p->rotation()) * q) : glm::normalize(q);
 }
 
@@ -96,6 +106,13 @@ GameObject::GameObject(World& world, std::string objectName) : name(std::move(ob
 
 GameObject::~GameObject() = default;
 
+// The list is taken before each physics step, so a write through a Transform& kept from an earlier
+// frame would go unseen: code keeps the object (or a Ref) between frames and asks again.
+void GameObject::NotePoseHandedOut() {
+    poseHandedOut_ = true;
+    world_->posesHandedOut_.push_back(handle());
+}
+
 void GameObject::SetActive(bool on) {
     if (activeSelf_ == on) return;
     activeSelf_ = on;
@@ -106,6 +123,7 @@ void GameObject::UpdateHierarchyActivity(bool parentActive) {
     bool now = parentActive && activeSelf_ && !destroyed_;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    detail::ActivityChanged();
     if (built_) {
         if (now) {
             for (size_t i = 0; i < components_.size() && activeInHierarchy_; ++i) {
@@ -174,8 +192,8 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     detail::StructureChanged();
     (newParent ? newParent->children_ : world_->roots_).push_back(std::move(self));
     if (worldPositionStays) {
-        transform_.SetPosition(pos);
-        transform_.SetRotation(rot);
+        transform().SetPosition(pos);
+        transform().SetRotation(rot);
     }
     UpdateHierarchyActivity(newParent ? newParent->activeInHierarchy_ : true);
 }
@@ -231,6 +249,7 @@ bool Component::isActiveAndEnabled() const { return Internal::ActiveAndEnabled(*
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    detail::ActivityChanged();
     if (!object_ || !object_->built_ || !object_->activeInHierarchy() || destroyed_) return;
     if (on && !onEnableCalled_) object_->world().OnComponentEnabled(this);
     else if (!on && onEnableCalled_) object_->world().OnComponentDisabled(this);

@@ -74,6 +74,9 @@ T* CastTo(Component* c) {
 // component found above or below itself (a collider's Rigidbody) is the same while this is.
 uint64_t StructureEpoch();
 void StructureChanged();
+// Changes whenever an object's activity in the hierarchy or a component's enabled flag changes.
+uint64_t ActivityEpoch();
+void ActivityChanged();
 }  // namespace detail
 
 // Position, rotation and scale relative to the parent object.
@@ -100,7 +103,10 @@ class Transform {
     Vec3 InverseTransformPoint(const Vec3& world) const;
 
     GameObject* gameObject() const { return object_; }
-    Transform* parent() const;
+    // The parent's transform; asked for through a non-const transform it may be written, and
+    // counts as handed out (see GameObject::transform).
+    Transform* parent();
+    const Transform* parent() const;
 
    private:
     friend class GameObject;
@@ -116,7 +122,13 @@ class GameObject final : public EngineObject {
     GameObject(World& world, std::string objectName);
     ~GameObject() override;
 
-    Transform& transform() { return transform_; }
+    // Change tracking: whoever gets the transform for writing may change it, so the object goes on
+    // its world's list of poses handed out (once until the list is taken); the physics sync looks
+    // under those objects only. Reading through a const object does not count.
+    Transform& transform() {
+        if (!poseHandedOut_) NotePoseHandedOut();
+        return transform_;
+    }
     const Transform& transform() const { return transform_; }
     World& world() const { return *world_; }
 
@@ -204,6 +216,7 @@ class GameObject final : public EngineObject {
     }
     void Attach(std::unique_ptr<Component> c);
     void UpdateHierarchyActivity(bool parentActive);
+    void NotePoseHandedOut();
 
     World* world_;
     Transform transform_;
@@ -215,6 +228,7 @@ class GameObject final : public EngineObject {
     bool destroyed_ = false;
     bool survives_ = false;
     bool built_ = false;  // lifecycle runs once the build that created it has finished
+    bool poseHandedOut_ = false;  // on the world's list of poses handed out
 };
 
 // Engine bookkeeping: what the physics backend asks of every collider every step, inline.

@@ -119,6 +119,8 @@ namespace physics_registry {
 // Every collider and rigid body alive, in creation order (the backend filters by activity).
 const std::vector<Collider*>& Colliders();
 const std::vector<Rigidbody*>& Rigidbodies();
+// Changes whenever a collider is made or deleted.
+uint64_t ColliderEpoch();
 }  // namespace physics_registry
 
 }  // namespace tg

@@ -89,7 +89,6 @@ void RegisterUIClasses() {
     (void)Image::StaticClass();
     (void)Button::StaticClass();
     (void)Slider::StaticClass();
-    (void)UIIcon::StaticClass();
 }
 
 }  // namespace tg

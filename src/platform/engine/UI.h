@@ -121,15 +121,6 @@ class Slider : public Component {
     float value_ = 0.0f;
 };
 
-// A pictogram from the front end's icon set ("pause", "settings", "coin", "lock", ...), drawn in
-// its object's rect: beside the caption on a button or a text, centred on its own.
-class UIIcon : public Component {
-    TG_COMPONENT(UIIcon)
-    static void Describe(ClassBuilder<UIIcon>& c) { c.Field("glyph", &UIIcon::glyph); }
-    std::string glyph;
-    Color color{1, 1, 1, 1};
-};
-
 // Toggle-free and input-free by design: the game needs neither.
 void RegisterUIClasses();
 

@@ -33,6 +33,7 @@ World::~World() {
         roots_.pop_back();
         TearDown(o.get());
     }
+    if (physics_ && physics_->world_ == this) physics_->world_ = nullptr;
     if (g_current == this) g_current = previous_;
 }
 
@@ -57,6 +58,19 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
     if (building()) builtObjects_.push_back(raw);
     else raw->built_ = true;
     return raw;
+}
+
+void World::SetPhysics(PhysicsBackend* backend) {
+    if (physics_ && physics_->world_ == this) physics_->world_ = nullptr;
+    physics_ = backend;
+    if (backend) backend->world_ = this;
+}
+
+void World::TakePosesHandedOut(std::vector<HandleId>& out) {
+    out.clear();
+    out.swap(posesHandedOut_);
+    for (HandleId h : out)
+        if (auto* o = static_cast<GameObject*>(handles::Resolve(h))) o->poseHandedOut_ = false;
 }
 
 void World::BeginBuild() { ++buildDepth_; }
@@ -198,6 +212,10 @@ void World::Frame(double unscaledDt) {
         if (physics_) physics_->Step(t.fixedDeltaTime, contacts_);
     }
     if (steps == kMaxSteps) t.fixedAccumulator = std::min(t.fixedAccumulator, t.fixedDeltaTime);
+    if (!physics_ && !posesHandedOut_.empty()) {  // nobody takes them: keep the list short
+        std::vector<HandleId> dropped;
+        TakePosesHandedOut(dropped);
+    }
     if (!contacts_.empty()) {
         std::vector<ContactEvent> events;
         events.swap(contacts_);
@@ -302,7 +320,7 @@ void World::InvokeHeap::push(const InvokeEntry& e) {
     size_t i = v_.size();
     v_.push_back(e);
     while (i > 0) {
-        const size_t parent = (i - 1) / 2;
+        const size_t parent = (i - 1) / 4;
         if (!e.Before(v_[parent])) break;
         v_[i] = v_[parent];
         i = parent;
@@ -310,15 +328,27 @@ void World::InvokeHeap::push(const InvokeEntry& e) {
     v_[i] = e;
 }
 
+// The entry that moves down is nearly always one of the latest due (a repeating call's next run,
+// the heap's last leaf): the hole goes down the smaller children to a leaf without comparing it on
+// the way, and it then climbs back the step or two it needs.
 void World::InvokeHeap::SiftDown(size_t i, const InvokeEntry& e) {
     const size_t n = v_.size();
+    const size_t top = i;
     while (true) {
-        size_t child = 2 * i + 1;
-        if (child >= n) break;
-        if (child + 1 < n && v_[child + 1].Before(v_[child])) ++child;
-        if (!v_[child].Before(e)) break;
-        v_[i] = v_[child];
-        i = child;
+        const size_t first = 4 * i + 1;
+        if (first >= n) break;
+        size_t best = first;
+        const size_t end = std::min(first + 4, n);
+        for (size_t c = first + 1; c < end; ++c)
+            if (v_[c].Before(v_[best])) best = c;
+        v_[i] = v_[best];
+        i = best;
+    }
+    while (i > top) {
+        const size_t parent = (i - 1) / 4;
+        if (!e.Before(v_[parent])) break;
+        v_[i] = v_[parent];
+        i = parent;
     }
     v_[i] = e;
 }
@@ -328,8 +358,6 @@ void World::InvokeHeap::pop() {
     v_.pop_back();
     if (!v_.empty()) SiftDown(0, last);
 }
-
-void World::InvokeHeap::ReplaceTop(const InvokeEntry& e) { SiftDown(0, e); }
 
 void World::ScheduleInvoke(Component* c, std::string_view opName, double delay, double period, bool repeating) {
     const OpInfo* op = c->Class().FindOp(opName);
@@ -344,12 +372,18 @@ void World::ScheduleInvoke(Component* c, std::string_view opName, double delay, 
     auto& records = c->invokes_;
     size_t slot = 0;
     while (slot < records.size() && records[slot].op != op) ++slot;
-    if (slot == records.size()) records.push_back({op, 0, 0});
+    if (slot == records.size()) {
+        if (slot >= (size_t{1} << InvokeEntry::kSlotBits)) {
+            log::Error("{}: cannot schedule \"{}\": too many scheduled operations", c->Class().name(), opName);
+            return;
+        }
+        records.push_back({op, 0, 0});
+    }
     Component::InvokeState& state = records[slot];
     ++state.pending;
     // A negative or NaN period repeats once a frame, as a zero one does.
-    const double every = repeating ? std::max(0.0, period) : -1.0;
-    invokes_.push({time_.time + std::max(0.0, delay), invokeSeq_++, every, c->handle(), static_cast<uint32_t>(slot), state.epoch});
+    const float every = repeating ? std::max(0.0f, static_cast<float>(period)) : -1.0f;
+    invokes_.push({time_.time + std::max(0.0, delay), invokeSeq_++ << InvokeEntry::kSlotBits | slot, c->handle(), state.epoch, every});
 }
 
 void World::RunInvokes() {
@@ -361,19 +395,19 @@ void World::RunInvokes() {
     while (!invokes_.empty() && invokes_.top().due <= now + kTimeEpsilon) {
         const InvokeEntry e = invokes_.top();
         auto* c = static_cast<Component*>(handles::Resolve(e.target));
-        Component::InvokeState* state = c && !c->destroyed_ && e.slot < c->invokes_.size() ? &c->invokes_[e.slot] : nullptr;
+        Component::InvokeState* state = c && !c->destroyed_ && e.slot() < c->invokes_.size() ? &c->invokes_[e.slot()] : nullptr;
         if (!state || state->epoch != e.epoch) {  // its owner is gone, or the call was cancelled
             invokes_.pop();
             continue;
         }
-        if (e.seq >= phaseSeq) {  // scheduled by a call of this phase: next frame at the earliest
+        if (e.seq() >= phaseSeq) {  // scheduled by a call of this phase: next frame at the earliest
             invokes_.pop();
             invokesNextFrame_.push_back(e);
             continue;
         }
         if (e.period > 0) {
             InvokeEntry next = e;
-            next.due = e.due + e.period;
+            next.due = e.due + static_cast<double>(e.period);
             invokes_.ReplaceTop(next);
         } else {
             invokes_.pop();

@@ -48,10 +48,16 @@ struct ContactEvent {
 class PhysicsBackend {
    public:
     virtual ~PhysicsBackend() = default;
+    // The world that steps it (World::SetPhysics), or null.
+    World* attachedWorld() const { return world_; }
     // One fixed step of `dt` seconds; contacts found are appended to `out`.
     virtual void Step(double dt, std::vector<ContactEvent>& out) = 0;
     // A scene load is about to destroy every non-surviving object.
     virtual void OnSceneUnload() {}
+
+   private:
+    friend class World;
+    World* world_ = nullptr;
 };
 
 struct SceneInfo {
@@ -107,7 +113,7 @@ class World {
     void SetTimeScale(double s) { time_.timeScale = s < 0 ? 0 : s; }
     // Runs before Update each frame (SDK event delivery, analytics continuations).
     void AddPreUpdatePump(std::function<void()> pump) { pumps_.push_back(std::move(pump)); }
-    void SetPhysics(PhysicsBackend* backend) { physics_ = backend; }
+    void SetPhysics(PhysicsBackend* backend);
     PhysicsBackend* physics() const { return physics_; }
     // Delivers a contact as the physics step would (the scenario runner's enter/leave/collide).
     void DispatchContact(const ContactEvent& e);
@@ -142,23 +148,29 @@ class World {
     void OnComponentEnabled(Component* c);
     void OnComponentDisabled(Component* c);
     bool building() const { return buildDepth_ > 0; }
+    // The objects whose transform was handed out for writing since the last call (GameObject::
+    // transform), into `out` (its old contents dropped); their marks are cleared.
+    void TakePosesHandedOut(std::vector<HandleId>& out);
     void NoteBuilt(GameObject* o) { builtObjects_.push_back(o); }
 
    private:
     friend class GameObject;
     // A queued call: when, in what order among calls due together, whose, which of its scheduled
-    // operations (an index into the component's records) and in which epoch of that record.
+    // operations (an index into the component's records, kept in the low bits beside the order)
+    // and in which epoch of that record. 32 bytes: the queue moves these about on every call.
     struct InvokeEntry {
+        static constexpr unsigned kSlotBits = 16;
         double due;
-        uint64_t seq;
-        double period;  // < 0: runs once; otherwise repeats (0: once a frame)
+        uint64_t order;  // sequence << kSlotBits | slot
         HandleId target;
-        uint32_t slot;
         uint32_t epoch;
-        bool Before(const InvokeEntry& o) const { return due != o.due ? due < o.due : seq < o.seq; }
+        float period;  // < 0: runs once; otherwise repeats (0: once a frame)
+        uint64_t seq() const { return order >> kSlotBits; }
+        uint32_t slot() const { return static_cast<uint32_t>(order & ((uint64_t{1} << kSlotBits) - 1)); }
+        bool Before(const InvokeEntry& o) const { return due != o.due ? due < o.due : order < o.order; }
     };
-    // A binary min-heap on (due, seq): a repeating call that fires goes back by moving down from
-    // the top, one pass instead of a pop and a push.
+    // A four-way min-heap on (due, sequence): half the depth of a binary one. A repeating call
+    // that fires goes back by moving down from the top, one pass instead of a pop and a push.
     class InvokeHeap {
        public:
         bool empty() const { return v_.empty(); }
@@ -166,7 +178,7 @@ class World {
         const InvokeEntry& top() const { return v_.front(); }
         void push(const InvokeEntry& e);
         void pop();
-        void ReplaceTop(const InvokeEntry& e);
+        void ReplaceTop(const InvokeEntry& e) { SiftDown(0, e); }
 
        private:
         void SiftDown(size_t i, const InvokeEntry& e);
@@ -207,6 +219,7 @@ class World {
     std::vector<GameObject*> builtObjects_;
     std::vector<std::function<void()>> pumps_;
     PhysicsBackend* physics_ = nullptr;
+    std::vector<HandleId> posesHandedOut_;
     std::vector<ContactEvent> contacts_;
     std::vector<SceneInfo> scenes_;
     std::string activeScene_;

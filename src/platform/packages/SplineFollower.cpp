@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace tg {
 
@@ -251,7 +252,7 @@ void SplineFollower::Place() {
     // glm::length(dir) < 1e-4f; a heading well above that needs no square root to tell.
     const float length2 = glm::dot(dir, dir);
     if (!(length2 > 4e-8f) && std::sqrt(length2) < 1e-4f) return;
-    const Transform* parent = t.parent();
+    const Transform* parent = std::as_const(t).parent();  // read only: not handed out
     const Quat parentRot = parent ? parent->rotation() : QuatIdentity();
     auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
     if (facing_.valid && facing_.hasParent == (parent != nullptr) && same(facing_.dir, dir) &&

@@ -550,6 +550,9 @@ void Impl::DestroyWorld() {
     lastRigidbodies.clear();
     ancestorNodes.clear();
     ancestorByHandle.clear();
+    watchers.clear();
+    unrecorded.clear();
+    fullPassNeeded = true;
     world.reset();
     solver.reset();
     broadphase.reset();
@@ -705,6 +708,7 @@ void Impl::SyncBodies() {
 void Impl::RemoveCollider(uint32_t slot) {
     ColliderRec& c = colliders[slot];
     if (!c.live) return;
+    Unwatch(slot);
     DropPairsOf(slot);
     if (c.object) world->removeCollisionObject(c.object.get());
     if (c.body != 0 && c.body < bodies.size() && bodies[c.body].live) {
@@ -735,188 +739,266 @@ void Impl::SyncColliders() {
     if (bodiesChanged) lastRigidbodies = rbs;
     const std::vector<Collider*>& all = physics_registry::Colliders();
     const size_t count = all.size();
-    seenColliders = 0;
     const uint64_t structure = detail::StructureEpoch();
-    for (size_t at = 0; at < count; ++at) {
-        // The colliders and their objects lie all over the heap: ask for the ones a few places
-        // ahead before they are needed (the collider first, its object once that has arrived).
-        // Both span a few cache lines: the fields read here are not all in the first.
-        if (at + 16 < count) {
-            const char* far = reinterpret_cast<const char*>(all[at + 16]);
-            __builtin_prefetch(far);
-            __builtin_prefetch(far + 64);
-            __builtin_prefetch(far + 128);
-        }
-        if (at + 8 < count) {
-            const Collider* ahead = all[at + 8];
-            const char* object = reinterpret_cast<const char*>(ahead->gameObject());
-            __builtin_prefetch(object);
-            __builtin_prefetch(object + 64);
-            __builtin_prefetch(object + 128);
-            __builtin_prefetch(object + 192);
-            if (ahead->backendId < colliders.size()) {
-                // Its record: the flags and epochs, the shape, the first link of its chain.
-                const char* rec = reinterpret_cast<const char*>(&colliders[ahead->backendId]);
-                __builtin_prefetch(rec);
-                __builtin_prefetch(rec + 64);
-                __builtin_prefetch(rec + 128);
-                __builtin_prefetch(rec + 192);
+    tg::World* attached = owner->attachedWorld();
+    if (attached) attached->TakePosesHandedOut(handedOut);
+    const PassEpochs now{structure, detail::ActivityEpoch(), physics_registry::ColliderEpoch(), bodyEpoch};
+    if (!attached || bodiesChanged || fullPassNeeded || !(now == lastPass)) {
+        ++fullPasses;
+        fullPassNeeded = false;
+        lastPass = now;
+        seenColliders = 0;
+        unrecorded.clear();
+        for (size_t at = 0; at < count; ++at) {
+            // The colliders and their objects lie all over the heap: ask for the ones a few places
+            // ahead before they are needed (the collider first, its object once that has arrived).
+            // Both span a few cache lines: the fields read here are not all in the first.
+            if (at + 16 < count) {
+                const char* far = reinterpret_cast<const char*>(all[at + 16]);
+                __builtin_prefetch(far);
+                __builtin_prefetch(far + 64);
+                __builtin_prefetch(far + 128);
             }
-        }
-        Collider* c = all[at];
-        GameObject* go = c->gameObject();
-        if (!go || go->world().physics() != owner) continue;
-        uint32_t slot = c->backendId;
-        // The record's own handle names the collider: no lookup in the handle table needed.
-        if (slot >= colliders.size() || !colliders[slot].live || !(colliders[slot].ref.id() == c->handle())) slot = 0;
-        if (slot) {
-            colliders[slot].seenStep = steps;
-            ++seenColliders;
-        }
-        if (!Component::Internal::ActiveAndEnabled(*c)) {
-            if (slot) RemoveCollider(slot);
-            continue;
-        }
-        const bool recheck = !slot || bodiesChanged || (slot + steps) % kRecheckSteps == 0;
-        if (!recheck && colliders[slot].body != 0) {
-            // A body's part between checks: only its own shape settings can have changed.
-            if (SameShape(*c, colliders[slot].sig)) continue;
-        }
-        // A static collider's periodic check only asks again which body it belongs to; with the
-        // hierarchy and the bodies as they were at its last look-up, the answer is still none.
-        const bool attachKnown =
-            slot && colliders[slot].attachStructure == structure && colliders[slot].attachBodies == bodyEpoch;
-        if ((!recheck || attachKnown) && colliders[slot].body == 0) {
-            // A static collider whose hierarchy has not moved: only its shape can have changed.
-            ColliderRec& r = colliders[slot];
-            bool still;
-            if (AncestorsUnchanged(r, structure)) {
-                still = SameLink(*go, r.chain[0]);
-            } else {
-                still = SameChain(*go, r.chain);
-                if (still) NoteAncestors(*go, r, structure);
-            }
-            if (still && SameShape(*c, r.sig)) continue;
-        }
-        Pose pose = WorldPose(*go);
-        ShapeSig sig = SigOf(*c, pose.scale);
-        if (!Finite(sig) || !Finite(pose.pos) || !std::isfinite(pose.rot.w) || !Finite(Vec3(pose.rot.x, pose.rot.y, pose.rot.z))) {
-            if (slot) WarnOnce(colliders[slot].warned, go, "the pose or shape of a collider");
-            else log::Warn("physics: the pose or shape of a collider of '{}' is not a finite number; ignored", go->Path());
-            continue;
-        }
-        BodyRec* body = nullptr;
-        if (recheck && !attachKnown) {
-            body = BodyOf(c->attachedRigidbody());
-            if (slot) {
-                colliders[slot].attachStructure = structure;
-                colliders[slot].attachBodies = bodyEpoch;
-            }
-        } else if (uint32_t b = colliders[slot].body; b != 0 && b < bodies.size() && bodies[b].live) {
-            body = &bodies[b];
-        }
-        uint32_t bodySlot = body ? static_cast<uint32_t>(body - bodies.data()) : 0;
-        if (slot) {
-            ColliderRec& r = colliders[slot];
-            if (r.trigger != sig.trigger) {  // a different kind of contact from now on
-                RemoveCollider(slot);
-                slot = 0;
-            } else if (r.sig != sig || r.body != bodySlot) {
-                // Same collider, new shape or new owner: rebuild it but keep its contacts.
-                if (r.object) world->removeCollisionObject(r.object.get());
-                r.object.reset();
-                if (r.body && r.body < bodies.size() && bodies[r.body].live) {
-                    BodyRec& old = bodies[r.body];
-                    auto drop = [slot](std::vector<uint32_t>& v) { v.erase(std::remove(v.begin(), v.end(), slot), v.end()); };
-                    drop(old.children);
-                    drop(old.triggers);
-                    old.dirty = true;
+            if (at + 8 < count) {
+                const Collider* ahead = all[at + 8];
+                const char* object = reinterpret_cast<const char*>(ahead->gameObject());
+                __builtin_prefetch(object);
+                __builtin_prefetch(object + 64);
+                __builtin_prefetch(object + 128);
+                __builtin_prefetch(object + 192);
+                if (ahead->backendId < colliders.size()) {
+                    // Its record: the flags and epochs, the shape, the first link of its chain.
+                    const char* rec = reinterpret_cast<const char*>(&colliders[ahead->backendId]);
+                    __builtin_prefetch(rec);
+                    __builtin_prefetch(rec + 64);
+                    __builtin_prefetch(rec + 128);
+                    __builtin_prefetch(rec + 192);
                 }
-                if (r.shape) graveyard.push_back(std::move(r.shape));
-                r.body = 0;
-                r.sig = ShapeSig{};
-                r.sig.shape = -1;
             }
+            Collider* c = all[at];
+            VisitCollider(c, at, bodiesChanged, structure);
+            const uint32_t slot = c->backendId;
+            const bool recorded = slot != 0 && slot < colliders.size() && colliders[slot].live && colliders[slot].raw == c;
+            if (!recorded && Component::Internal::ActiveAndEnabled(*c) && c->gameObject() && c->gameObject()->world().physics() == owner)
+                unrecorded.push_back(static_cast<uint32_t>(at));
         }
-        if (!slot) {
-            if (!freeColliders.empty()) {
-                slot = freeColliders.back();
-                freeColliders.pop_back();
-            } else {
-                slot = static_cast<uint32_t>(colliders.size());
-                colliders.emplace_back();
-            }
-            colliders[slot] = ColliderRec{};
-            colliders[slot].ref = Ref<Collider>(c);
-            colliders[slot].live = true;
-            colliders[slot].seenStep = steps;
-            ++liveColliders;
-            ++seenColliders;
-            colliders[slot].trigger = sig.trigger;
-            colliders[slot].sig.shape = -1;
-            colliders[slot].attachStructure = structure;  // `body` was just looked up
-            colliders[slot].attachBodies = bodyEpoch;
-            c->backendId = slot;
-        }
+        return;
+    }
+    // Nothing but poses and shapes can have changed since the last pass, and every live record's
+    // collider is still the one it met then, at the same place in the registry.
+    ++quickPasses;
+    visits.clear();
+    for (uint32_t slot = 1; slot < colliders.size(); ++slot) {
+        const ColliderRec& r = colliders[slot];
+        if (r.live && !SameShape(*r.raw, r.sig)) visits.push_back(r.order);
+    }
+    for (uint32_t slot = static_cast<uint32_t>((kRecheckSteps - steps % kRecheckSteps) % kRecheckSteps); slot < colliders.size();
+         slot += kRecheckSteps) {
+        const ColliderRec& r = colliders[slot];
+        if (!r.live) continue;
+        const bool attachKnown = r.attachStructure == structure && r.attachBodies == bodyEpoch;
+        if (r.body != 0 || !attachKnown) visits.push_back(r.order);
+    }
+    for (HandleId h : handedOut) {
+        auto it = watchers.find(HandleKey(h));
+        if (it == watchers.end()) continue;
+        for (uint32_t slot : it->second)
+            if (colliders[slot].live) visits.push_back(colliders[slot].order);
+    }
+    visits.insert(visits.end(), unrecorded.begin(), unrecorded.end());
+    // In registry order, as a full pass meets them: Bullet's own lists keep the same order.
+    std::sort(visits.begin(), visits.end());
+    visits.erase(std::unique(visits.begin(), visits.end()), visits.end());
+    for (uint32_t at : visits)
+        if (at < count) VisitCollider(all[at], at, false, structure);
+    seenColliders = liveColliders;  // none was deleted: the sweep has nothing to find
+}
+
+void Impl::VisitCollider(Collider* c, size_t at, bool bodiesChanged, uint64_t structure) {
+    GameObject* go = c->gameObject();
+    if (!go || go->world().physics() != owner) return;
+    uint32_t slot = c->backendId;
+    // The record's own handle names the collider: no lookup in the handle table needed.
+    if (slot >= colliders.size() || !colliders[slot].live || !(colliders[slot].ref.id() == c->handle())) slot = 0;
+    if (slot) {
+        colliders[slot].seenStep = steps;
+        ++seenColliders;
+        colliders[slot].raw = c;
+        colliders[slot].order = static_cast<uint32_t>(at);
+    }
+    if (!Component::Internal::ActiveAndEnabled(*c)) {
+        if (slot) RemoveCollider(slot);
+        return;
+    }
+    const bool recheck = !slot || bodiesChanged || (slot + steps) % kRecheckSteps == 0;
+    if (!recheck && colliders[slot].body != 0) {
+        // A body's part between checks: only its own shape settings can have changed.
+        if (SameShape(*c, colliders[slot].sig)) return;
+    }
+    // A static collider's periodic check only asks again which body it belongs to; with the
+    // hierarchy and the bodies as they were at its last look-up, the answer is still none.
+    const bool attachKnown =
+        slot && colliders[slot].attachStructure == structure && colliders[slot].attachBodies == bodyEpoch;
+    if ((!recheck || attachKnown) && colliders[slot].body == 0) {
+        // A static collider whose hierarchy has not moved: only its shape can have changed.
         ColliderRec& r = colliders[slot];
-        btTransform frame = ColliderFrame(pose, c->center);
-        if (r.sig.shape < 0) {  // (re)build
-            r.sig = sig;
-            r.body = bodySlot;
-            r.shape = MakeShape(*c, sig);
-            if (body) r.localToBody = BodyFrame(*body).inverse() * frame;
-            if (r.trigger || !body) {
-                auto obj = r.trigger ? std::unique_ptr<btCollisionObject>(std::make_unique<btGhostObject>())
-                                     : std::make_unique<btCollisionObject>();
-                obj->setCollisionShape(r.shape.get());
-                obj->setUserIndex(static_cast<int>(slot));
-                obj->setUserIndex2(static_cast<int>(bodySlot));
-                obj->setUserIndex3(r.trigger ? 1 : 0);
-                int flags = btCollisionObject::CF_STATIC_OBJECT;
-                if (r.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-                obj->setCollisionFlags(flags);
-                obj->setWorldTransform(body ? body->body->getWorldTransform() * r.localToBody : frame);
-                // Followers of bodies move every step; static ones sleep and are refreshed when moved.
-                obj->forceActivationState(body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
-                int group = r.trigger ? (body ? kBodyTrigger : kStaticTrigger) : kStatic;
-                world->addCollisionObject(obj.get(), group, MaskOf(group));
-                r.object = std::move(obj);
-                if (body && r.trigger) body->triggers.push_back(slot);
-            } else {
-                body->children.push_back(slot);
-                std::sort(body->children.begin(), body->children.end());
-                body->dirty = true;
-            }
-            r.lastPos = pose.pos;
-            r.lastRot = pose.rot;
-            if (body) {
-                r.chain.clear();
-                r.chainStructure = 0;
-            } else {
-                SaveChain(*go, r.chain);
-                NoteAncestors(*go, r, structure);
-            }
-            continue;
-        }
-        if (!body) {
-            // A static collider moved by game code.
-            if (pose.pos != r.lastPos || pose.rot != r.lastRot || c->center != r.sig.center) {
-                r.lastPos = pose.pos;
-                r.lastRot = pose.rot;
-                r.object->setWorldTransform(frame);
-                world->updateSingleAabb(r.object.get());
-            }
-            SaveChain(*go, r.chain);
-            NoteAncestors(*go, r, structure);
+        bool still;
+        if (AncestorsUnchanged(r, structure)) {
+            still = SameLink(*go, r.chain[0]);
         } else {
-            // A part of a body moved relative to it (a door, a re-centred box).
-            btTransform local = BodyFrame(*body).inverse() * frame;
-            if (!NearlySame(local, r.localToBody)) {
-                r.localToBody = local;
-                if (!r.trigger) body->dirty = true;
+            still = SameChain(*go, r.chain);
+            if (still) NoteAncestors(*go, r, structure);
+        }
+        if (still && SameShape(*c, r.sig)) return;
+    }
+    Pose pose = WorldPose(*go);
+    ShapeSig sig = SigOf(*c, pose.scale);
+    if (!Finite(sig) || !Finite(pose.pos) || !std::isfinite(pose.rot.w) || !Finite(Vec3(pose.rot.x, pose.rot.y, pose.rot.z))) {
+        if (slot) WarnOnce(colliders[slot].warned, go, "the pose or shape of a collider");
+        else log::Warn("physics: the pose or shape of a collider of '{}' is not a finite number; ignored", go->Path());
+        return;
+    }
+    BodyRec* body = nullptr;
+    if (recheck && !attachKnown) {
+        body = BodyOf(c->attachedRigidbody());
+        if (slot) {
+            colliders[slot].attachStructure = structure;
+            colliders[slot].attachBodies = bodyEpoch;
+        }
+    } else if (uint32_t b = colliders[slot].body; b != 0 && b < bodies.size() && bodies[b].live) {
+        body = &bodies[b];
+    }
+    uint32_t bodySlot = body ? static_cast<uint32_t>(body - bodies.data()) : 0;
+    if (slot) {
+        ColliderRec& r = colliders[slot];
+        if (r.trigger != sig.trigger) {  // a different kind of contact from now on
+            RemoveCollider(slot);
+            slot = 0;
+        } else if (r.sig != sig || r.body != bodySlot) {
+            // Same collider, new shape or new owner: rebuild it but keep its contacts.
+            if (r.object) world->removeCollisionObject(r.object.get());
+            r.object.reset();
+            if (r.body && r.body < bodies.size() && bodies[r.body].live) {
+                BodyRec& old = bodies[r.body];
+                auto drop = [slot](std::vector<uint32_t>& v) { v.erase(std::remove(v.begin(), v.end(), slot), v.end()); };
+                drop(old.children);
+                drop(old.triggers);
+                old.dirty = true;
             }
+            if (r.shape) graveyard.push_back(std::move(r.shape));
+            r.body = 0;
+            r.sig = ShapeSig{};
+            r.sig.shape = -1;
         }
     }
+    if (!slot) {
+        if (!freeColliders.empty()) {
+            slot = freeColliders.back();
+            freeColliders.pop_back();
+        } else {
+            slot = static_cast<uint32_t>(colliders.size());
+            colliders.emplace_back();
+        }
+        colliders[slot] = ColliderRec{};
+        colliders[slot].ref = Ref<Collider>(c);
+        colliders[slot].raw = c;
+        colliders[slot].order = static_cast<uint32_t>(at);
+        colliders[slot].live = true;
+        colliders[slot].seenStep = steps;
+        ++liveColliders;
+        ++seenColliders;
+        colliders[slot].trigger = sig.trigger;
+        colliders[slot].sig.shape = -1;
+        colliders[slot].attachStructure = structure;  // `body` was just looked up
+        colliders[slot].attachBodies = bodyEpoch;
+        c->backendId = slot;
+    }
+    ColliderRec& r = colliders[slot];
+    btTransform frame = ColliderFrame(pose, c->center);
+    if (r.sig.shape < 0) {  // (re)build
+        r.sig = sig;
+        r.body = bodySlot;
+        r.shape = MakeShape(*c, sig);
+        if (body) r.localToBody = BodyFrame(*body).inverse() * frame;
+        if (r.trigger || !body) {
+            auto obj = r.trigger ? std::unique_ptr<btCollisionObject>(std::make_unique<btGhostObject>())
+                                 : std::make_unique<btCollisionObject>();
+            obj->setCollisionShape(r.shape.get());
+            obj->setUserIndex(static_cast<int>(slot));
+            obj->setUserIndex2(static_cast<int>(bodySlot));
+            obj->setUserIndex3(r.trigger ? 1 : 0);
+            int flags = btCollisionObject::CF_STATIC_OBJECT;
+            if (r.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+            obj->setCollisionFlags(flags);
+            obj->setWorldTransform(body ? body->body->getWorldTransform() * r.localToBody : frame);
+            // Followers of bodies move every step; static ones sleep and are refreshed when moved.
+            obj->forceActivationState(body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+            int group = r.trigger ? (body ? kBodyTrigger : kStaticTrigger) : kStatic;
+            world->addCollisionObject(obj.get(), group, MaskOf(group));
+            r.object = std::move(obj);
+            if (body && r.trigger) body->triggers.push_back(slot);
+        } else {
+            body->children.push_back(slot);
+            std::sort(body->children.begin(), body->children.end());
+            body->dirty = true;
+        }
+        r.lastPos = pose.pos;
+        r.lastRot = pose.rot;
+        if (body) {
+            r.chain.clear();
+            r.chainStructure = 0;
+            Unwatch(slot);
+        } else {
+            SaveChain(*go, r.chain);
+            NoteAncestors(*go, r, structure);
+            Watch(slot);
+        }
+        return;
+    }
+    if (!body) {
+        // A static collider moved by game code.
+        if (pose.pos != r.lastPos || pose.rot != r.lastRot || c->center != r.sig.center) {
+            r.lastPos = pose.pos;
+            r.lastRot = pose.rot;
+            r.object->setWorldTransform(frame);
+            world->updateSingleAabb(r.object.get());
+        }
+        SaveChain(*go, r.chain);
+        NoteAncestors(*go, r, structure);
+        Watch(slot);
+    } else {
+        // A part of a body moved relative to it (a door, a re-centred box).
+        btTransform local = BodyFrame(*body).inverse() * frame;
+        if (!NearlySame(local, r.localToBody)) {
+            r.localToBody = local;
+            if (!r.trigger) body->dirty = true;
+        }
+    }
+}
+
+void Impl::Watch(uint32_t slot) {
+    ColliderRec& r = colliders[slot];
+    bool same = r.watching.size() == r.chain.size();
+    for (size_t i = 0; same && i < r.chain.size(); ++i) same = r.watching[i] == HandleKey(r.chain[i].object);
+    if (same) return;
+    Unwatch(slot);
+    for (size_t i = 0; i < r.chain.size(); ++i) {
+        const uint64_t key = HandleKey(r.chain[i].object);
+        r.watching.push_back(key);
+        watchers[key].push_back(slot);
+    }
+}
+
+void Impl::Unwatch(uint32_t slot) {
+    ColliderRec& r = colliders[slot];
+    for (uint64_t key : r.watching) {
+        auto it = watchers.find(key);
+        if (it == watchers.end()) continue;
+        auto& v = it->second;
+        v.erase(std::remove(v.begin(), v.end(), slot), v.end());
+        if (v.empty()) watchers.erase(it);
+    }
+    r.watching.clear();
 }
 
 const AncestorNode& Impl::CheckAncestor(uint32_t node) {
@@ -1381,6 +1463,8 @@ bool BulletPhysics::Raycast(const Vec3& from, const Vec3& to, RayHit& hit) const
 
 BulletPhysics::Stats BulletPhysics::stats() const {
     Stats s;
+    s.fullPasses = impl_->fullPasses;
+    s.quickPasses = impl_->quickPasses;
     for (auto& c : impl_->colliders) {
         if (!c.live) continue;
         if (c.trigger) ++s.triggers;

@@ -54,6 +54,10 @@ class BulletPhysics final : public PhysicsBackend {
         int vehicles = 0;
         int manifolds = 0;
         int contacts = 0;  // touching collider pairs after the last step
+        // Steps whose collider pass met every collider, and those that met only what can have
+        // changed (shapes, due look-ups, static colliders under transforms handed out).
+        uint64_t fullPasses = 0;
+        uint64_t quickPasses = 0;
     };
     Stats stats() const;
 

@@ -98,6 +98,11 @@ struct ColliderRec {
     bool warned = false;  // a non-finite pose was reported once
     uint32_t body = 0;    // body slot it belongs to, 0 for static
     Ref<Collider> ref;
+    // The collider as of the last pass that met it, and its place in the registry then: both hold
+    // while no collider has been made or deleted since.
+    Collider* raw = nullptr;
+    uint32_t order = 0;
+    ShapeSig sig;
     uint64_t seenStep = 0;  // the step whose collider pass last met its live collider
     // The structure and body-set epochs when `body` was last looked up: while both still hold,
     // a look-up would find the same body.
@@ -108,7 +113,6 @@ struct ColliderRec {
     uint32_t ancestors = 0;
     uint32_t ancestorNode[PoseChain::kInline - 1]{};
     uint64_t ancestorVersion[PoseChain::kInline - 1]{};
-    ShapeSig sig;
     PoseChain chain;  // static only: the hierarchy lastPos/lastRot came from
     Vec3 lastPos{0, 0, 0};  // world pose last given to a static object
     Quat lastRot{1, 0, 0, 0};
@@ -116,6 +120,7 @@ struct ColliderRec {
     std::unique_ptr<btCollisionObject> object;  // static collider or trigger ghost; null for a compound child
     int child = -1;                             // index in the body's compound
     btTransform localToBody = btTransform::getIdentity();
+    std::vector<uint64_t> watching;  // static only: the objects of `chain` it is listed under in `watchers`
     // A trigger that follows a body: the last product of the body's basis and localToBody's, and
     // the two it came from (a car on a straight stretch keeps the same basis step after step).
     bool followKnown = false;
@@ -230,6 +235,11 @@ struct Impl {
     // ---- mirroring --------------------------------------------------------------------------
     void SyncBodies();
     void SyncColliders();
+    // The per-step work for one collider of the registry (at its index `at`).
+    void VisitCollider(Collider* c, size_t at, bool bodiesChanged, uint64_t structure);
+    // Lists a static record under the objects of its chain (again, if the chain's objects changed).
+    void Watch(uint32_t slot);
+    void Unwatch(uint32_t slot);
     void SweepDeadColliders();
     // Compares the ancestor's live pose with its node once per step.
     const AncestorNode& CheckAncestor(uint32_t node);
@@ -289,6 +299,21 @@ struct Impl {
     uint64_t lastRebuild = 0;  // the step the broadphase's fixed tree was last re-shaped
     size_t liveColliders = 0;  // live collider records
     size_t seenColliders = 0;  // of them, met by this step's collider pass
+    // Change tracking. A full collider pass runs when anything but poses and shapes may have
+    // changed: a collider made or deleted, an activity or enabled flag, the hierarchy, the bodies.
+    // Otherwise only the colliders that can have changed are visited: a shape differs, their
+    // periodic look-up is due, or they are static under an object whose transform was handed out.
+    struct PassEpochs {
+        uint64_t structure = 0, activity = 0, colliders = 0, bodies = 0;
+        bool operator==(const PassEpochs&) const = default;
+    };
+    bool fullPassNeeded = true;
+    PassEpochs lastPass;
+    std::unordered_map<uint64_t, std::vector<uint32_t>> watchers;  // object handle -> static slots under it
+    std::vector<uint32_t> unrecorded;  // registry indices of counting colliders left without a record
+    std::vector<HandleId> handedOut;
+    std::vector<uint32_t> visits;
+    uint64_t fullPasses = 0, quickPasses = 0;
 };
 
 }  // namespace tg::bullet

@@ -370,7 +370,22 @@ void ChaseCamera::LateUpdate() {
     if (dt <= 0) return;
     float kp = 1.0f - std::exp(-positionDamping * dt);
     float kr = 1.0f - std::exp(-rotationDamping * dt);
-    transform().SetPosition(glm::mix(transform().position(), p, kp));
+    Vec3 next = glm::mix(transform().position(), p, kp);
+    // Smoothing moves the camera along a straight line to where it should be; when the car turns
+    // round quickly (a spin on the spot) that line runs through the car. Keep it outside, round the
+    // car, and looking at it.
+    const Vec3 carPos = t->transform().position();
+    Vec3 flat(next.x - carPos.x, 0, next.z - carPos.z);
+    const float minDistance = distance * 0.8f;
+    if (glm::length(flat) < minDistance) {
+        Vec3 away = glm::length(flat) > 1e-3f ? glm::normalize(flat) : -t->transform().forward();
+        away.y = 0;
+        away = glm::length(away) > 1e-3f ? glm::normalize(away) : Vec3(0, 0, -1);
+        next = Vec3(carPos.x, next.y, carPos.z) + away * minDistance;
+        const Vec3 dir = carPos + Vec3(0, lookHeight, 0) - next;
+        if (glm::length(dir) > 1e-3f) r = glm::quatLookAtLH(glm::normalize(dir), Vec3(0, 1, 0));
+    }
+    transform().SetPosition(next);
     transform().SetRotation(glm::slerp(transform().rotation(), r, kr));
 }
 
