@@ -235,8 +235,7 @@ TEST_F(DescribedWorld, ChildrenBelongToTheirButtonAndAnIconCountsAsACaption) {
     pause->AddComponent<Image>();
     pause->AddComponent<Button>();
     GameObject* glyph = Widget("Glyph", pause, Vec3(0), Vec3(40, 40, 0));
-    glyph->AddComponent<Image>();
-    glyph->AddComponent<UIIcon>()->glyph = "coin";  // drawn in shapes: no icon font needed
+    glyph->AddComponent<Image>()->sprite = "icon:coin";  // drawn in shapes: no icon font needed
     GameObject* blank = Widget("Blank", canvas, Vec3(300, 0, 0), Vec3(80, 80, 0));
     blank->AddComponent<Image>();
     blank->AddComponent<Button>();

@@ -276,7 +276,7 @@ LayoutScene DescribeFrame(const UiFrame& ui, const AdsOverlay& ads, const TouchC
         if (!owner.button) continue;
         const bool onIt = owner.rect.Contains(d.rect.cx(), d.rect.cy());
         if (it.kind == UiItem::Kind::Text && d.visible && d.ink && onIt) owner.captioned = true;
-        if (it.icon && it.alpha > kSeen && onIt && (it.kind != UiItem::Kind::Text || d.icon)) owner.captioned = true;
+        if (!it.icon.empty() && KnownIcon(it.icon) && it.alpha > kSeen && onIt && (it.kind != UiItem::Kind::Text || d.icon)) owner.captioned = true;
     }
     // A button whose own picture is see-through and that writes nothing is an invisible hit area.
     for (auto& [object, img] : ownImage) {
