@@ -2,7 +2,7 @@
 PRESET ?= debug
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: play test deps configure build asan bench package package-check clean
+.PHONY: play test deps configure build asan bench soak fuzz package package-check clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -25,7 +25,19 @@ asan:
 
 bench:
 	@$(MAKE) build PRESET=release
-	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
+	@for b in build/release/bench/bench_*; do [ "$${b##*/}" = bench_soak ] && continue; echo "== $$b"; $$b --benchmark_min_time=0.2; done
+
+# Hundreds of free-mode jobs in one process (minutes): memory and open files must not grow.
+# TG_SOAK_JOBS=N sets the count (default 400).
+soak:
+	@$(MAKE) build PRESET=release
+	@build/release/bench/bench_soak
+
+# Each libFuzzer harness for FUZZ_SECONDS (default 60), all at once (clang; see fuzz/).
+FUZZ_SECONDS ?= 60
+fuzz:
+	@bash scripts/install-deps.sh fuzz
+	@JOBS=$(JOBS) bash scripts/fuzz.sh $(FUZZ_SECONDS)
 
 # The Debian package, build/package/taxigame_<version>_<arch>.deb.
 package:

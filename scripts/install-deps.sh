@@ -2,6 +2,7 @@
 # Installs the Debian packages the build and the tests need, only those that are missing.
 #   scripts/install-deps.sh            the build and the tests
 #   scripts/install-deps.sh package    also what building and checking the Debian package needs
+#   scripts/install-deps.sh fuzz       also clang and its libFuzzer runtime (make fuzz)
 set -euo pipefail
 
 PACKAGES=(
@@ -14,6 +15,7 @@ PACKAGES=(
 for group in "$@"; do
   case "$group" in
     package) PACKAGES+=(dpkg-dev file help2man lintian desktop-file-utils appstream) ;;
+    fuzz) PACKAGES+=(clang libclang-rt-14-dev) ;;
     *) echo "install-deps: unknown group '$group'" >&2; exit 2 ;;
   esac
 done

@@ -49,7 +49,10 @@ void Mediation_AdsManager::Describe(ClassBuilder<Mediation_AdsManager>& c) {
     c.Instance("Instance", &M::Instance);
     // Fields read as text in the runner's print and the debug inspector, and credentials are never
     // shown: appId and appKey read only as whether they are set, and can be written.
-    for (auto [name, member] : {std::pair{"appId", &M::appId}, std::pair{"appKey", &M::appKey}}) {
+    for (const auto& field : {std::pair{"appId", &M::appId}, std::pair{"appKey", &M::appKey}}) {
+        // Plain variables: clang 14 (the fuzz build) cannot capture structured bindings.
+        const auto name = field.first;
+        const auto member = field.second;
         c.Computed(
             name, [member](M& m) { return std::string((m.*member).empty() ? "" : "(set)"); },
             [member](M& m, std::string_view t) {

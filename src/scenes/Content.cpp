@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/FileRead.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -599,6 +601,60 @@ void SampleCarriageway(const City& c, const RoadEdge& e, Fn fn) {
     }
 }
 
+// How far things may stand from the city: beyond /bounds by a tenth of its size (the ground and
+// walls reach a little past the roads), from 30 m below the streets to 200 m above them. A
+// coordinate past these is a typing slip, and would put an object where no one ever sees it.
+constexpr float kBelowStreets = 30.0f, kAboveStreets = 200.0f;
+constexpr float kPathAbove = 30.0f;   // traffic and people keep to streets and bridges
+constexpr float kTreeOutside = 2.0f;  // a crown may lean over its lawn's edge, a trunk may not stand far off
+
+bool CheckExtent(const V& root, const City& c) {
+    const glm::vec2 margin = (c.boundsMax - c.boundsMin) * 0.1f;
+    const glm::vec2 lo = c.boundsMin - margin, hi = c.boundsMax + margin;
+    bool ok = true;
+    auto inside = [&](const V& at, glm::vec3 p, float above, const char* what) {
+        if (p.x >= lo.x && p.x <= hi.x && p.z >= lo.y && p.z <= hi.y && p.y >= -kBelowStreets && p.y <= above) return true;
+        at.Fail(fmt::format("expected {} within the city: x {} to {}, z {} to {}, height {} to {} (got {}, {}, {})", what,
+                            Num(lo.x), Num(hi.x), Num(lo.y), Num(hi.y), Num(-kBelowStreets), Num(above), Num(p.x), Num(p.y),
+                            Num(p.z)));
+        ok = false;
+        return false;
+    };
+    auto boxes = [&](const char* key, const std::vector<ColoredBox>& list) {
+        for (size_t i = 0; i < list.size(); ++i) inside(root[key].At(i)["center"], list[i].box.center, kAboveStreets, "a centre");
+    };
+    boxes("ground", c.ground);
+    boxes("buildings", c.buildings);
+    boxes("walls", c.walls);
+    for (size_t i = 0; i < c.blocks.size(); ++i) inside(root["blocks"].At(i)["center"], c.blocks[i].box.box.center, kAboveStreets, "a centre");
+    for (size_t i = 0; i < c.water.size(); ++i) inside(root["water"].At(i)["center"], c.water[i].box.box.center, kAboveStreets, "a centre");
+    for (size_t i = 0; i < c.bridges.size(); ++i)
+        inside(root["bridges"].At(i)["deck"]["center"], c.bridges[i].deck.box.center, kAboveStreets, "a centre");
+    for (size_t i = 0; i < c.parks.size(); ++i) {
+        const Park& park = c.parks[i];
+        V pv = root["parks"].At(i);
+        if (!inside(pv["center"], park.lawn.box.center, kAboveStreets, "a centre")) continue;
+        for (size_t t = 0; t < park.trees.size(); ++t) {
+            const glm::vec3 tree = park.trees[t];
+            if (!inside(pv["trees"].At(t), tree, kAboveStreets, "a tree")) continue;
+            if (!InFootprint(park.lawn.box, XZ(tree), kTreeOutside)) {
+                pv["trees"].At(t).Fail(fmt::format("expected a tree on its park's lawn (it stands {} m outside it)",
+                                                   Num(std::max(std::fabs(tree.x - park.lawn.box.center.x) - park.lawn.box.size.x * 0.5f,
+                                                                std::fabs(tree.z - park.lawn.box.center.z) - park.lawn.box.size.z * 0.5f))));
+                ok = false;
+            }
+        }
+    }
+    auto paths = [&](const char* key, const std::vector<Path>& list) {
+        for (size_t i = 0; i < list.size(); ++i)
+            for (size_t j = 0; j < list[i].points.size(); ++j)
+                if (!inside(root[key].At(i)["points"].At(j), list[i].points[j], kPathAbove, "a point")) break;
+    };
+    paths("traffic", c.traffic);
+    paths("pedestrians", c.pedestrians);
+    return ok;
+}
+
 bool CheckCity(const V& root, const City& c) {
     bool ok = true;
     V roads = root["roads"];
@@ -606,6 +662,7 @@ bool CheckCity(const V& root, const City& c) {
         root["bounds"].Fail("expected min below max on both axes");
         return false;
     }
+    if (!CheckExtent(root, c)) return false;
     for (size_t i = 0; i < c.nodes.size(); ++i) {
         glm::vec2 p = c.nodes[i].xz;
         if (p.x < c.boundsMin.x || p.x > c.boundsMax.x || p.y < c.boundsMin.y || p.y > c.boundsMax.y) {
@@ -1161,14 +1218,12 @@ Result<std::vector<Car>> ParseCars(std::string_view text) {
 namespace {
 
 std::optional<std::string> ReadFile(const std::filesystem::path& path, const std::string& name, std::vector<Error>& errors) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) {
-        if (errors.size() < kMaxErrors) errors.push_back({name, "/", "expected a readable file at " + path.string()});
-        return std::nullopt;
-    }
-    return text.str();
+    std::string why;
+    std::optional<std::string> text = ReadRegularFile(path, file_limits::kContent, &why);
+    if (!text && errors.size() < kMaxErrors)
+        errors.push_back({name, "/", fmt::format("expected a readable file at {} (it {})", path.string(),
+                                                 why.rfind("is ", 0) == 0 ? why : "cannot be read: " + why)});
+    return text;
 }
 
 }  // namespace

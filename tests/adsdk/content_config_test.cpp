@@ -9,6 +9,8 @@
 #include <random>
 #include <set>
 
+#include <sys/stat.h>
+
 #include "platform/adsdk/AdsContent.h"
 #include "platform/adsdk/Config.h"
 
@@ -84,6 +86,13 @@ TEST(AdsContent, MalformedFilesNameTheFileAndTheField) {
         {WithUnits(ok, R"("facade": {"onInitialized": [{"delay": 1, "calls": ["NoDot"]}]}, )"),
          "facade.onInitialized[0].calls[0]"},
         {WithUnits(ok, R"("facade": {"onInitialized": [{"calls": []}]}, )"), "facade.onInitialized[0].delay: missing"},
+        // Numbers past a double's range, and values far past what the kind allows.
+        {WithUnits(ok, R"("network": {"initLatency": 1e999}, )"), "not valid JSON (a number is too large"},
+        {WithUnits(R"({"adUnitId": "x", "ramCheck": 1, "revenue": 1e39})"), "units.banner.revenue: expected a number from 0 to 1000"},
+        {WithUnits(ok, R"("network": {"fullscreenDuration": 1e30}, )"), "network.fullscreenDuration: expected a number from 0 to 3600"},
+        {WithUnits(ok, R"("facade": {"onInitialized": [{"delay": 1e39, "calls": []}]}, )"), "facade.onInitialized[0].delay"},
+        {WithUnits(R"({"adUnitId": "x", "ramCheck": 1024000})"), "units.banner.ramCheck: expected a whole number from 0 to 65536"},
+        {WithUnits(ok, R"("facade": {"initRam": 1024000}, )"), "facade.initRam"},
     };
     for (const auto& c : cases) {
         try {
@@ -170,6 +179,9 @@ TEST_F(ConfigTest, MalformedConfigurationNamesFileAndFieldButNoValue) {
         {R"({"ads": {"appkey": "s3cr3t-key"}})", "ads.appkey: unknown field"},
         {R"({"ads": ["s3cr3t-key"]})", "ads: expected an object"},
         {R"(["s3cr3t-key"])", "(top level): expected an object"},
+        // Overflow in a section this reader never looks at still stops the whole file.
+        {R"({"ads": {"appId": "x"}, "other": 1e999})", "not valid JSON (a number is too large"},
+        {R"({"ads": {"appKey": "s3cr3t-key", "n": -1e400}})", "not valid JSON (a number is too large"},
     };
     for (const auto& c : cases) {
         const fs::path file = Write(c.text);
@@ -183,6 +195,20 @@ TEST_F(ConfigTest, MalformedConfigurationNamesFileAndFieldButNoValue) {
             EXPECT_EQ(msg.find("s3cr3t"), std::string::npos) << msg;
             EXPECT_EQ(msg.find("12345"), std::string::npos) << msg;
         }
+    }
+}
+
+TEST_F(ConfigTest, OnlyASmallRegularFileIsRead) {
+    const fs::path file = dir / "taxigame" / "config.json";
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);  // opening it blocking would wait for a writer for good
+    EXPECT_THROW(LoadAdCredentials(file, Env()), ConfigError);
+    fs::remove(file);
+    Write(R"({"ads": {"appId": ")" + std::string(2u << 20, 'x') + R"("}})");
+    try {
+        LoadAdCredentials(file, Env());
+        ADD_FAILURE() << "a 2 MiB file was read";
+    } catch (const ConfigError& e) {
+        EXPECT_NE(std::string(e.what()).find("larger than 1 MiB"), std::string::npos) << e.what();
     }
 }
 

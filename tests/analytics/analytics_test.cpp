@@ -8,6 +8,8 @@
 #include <fstream>
 #include <random>
 
+#include <sys/stat.h>
+
 #include "platform/analytics/Services.h"
 #include "platform/engine/Log.h"
 
@@ -81,6 +83,63 @@ TEST_F(AnalyticsTest, MemoryRecordCountsSinceAClear) {
     EXPECT_EQ(a.CountEvents("screen_view"), 0u);
     a.LogEvent("screen_view");
     EXPECT_EQ(a.Events().size(), 1u);
+}
+
+// Memory keeps a window of the newest events; counts since a clear stay exact past it, read back
+// from the file (also after earlier runs appended to it), and a run without a file says it
+// cannot give them all.
+TEST_F(AnalyticsTest, MemoryIsAWindowAndCountsStayExactFromTheFile) {
+    {
+        LocalAnalytics earlier(Opts());
+        for (int i = 0; i < 5; ++i) ASSERT_TRUE(earlier.LogEvent("earlier_run"));
+    }
+    LocalAnalytics::Options o = Opts();
+    o.memoryWindow = 4;
+    LocalAnalytics a(o);
+    for (std::int64_t i = 0; i < 10; ++i) ASSERT_TRUE(a.LogEvent(i % 2 ? "odd" : "even", {{"i", i}}));
+    bool complete = false;
+    std::vector<Event> all = a.Events(&complete);
+    EXPECT_TRUE(complete);
+    ASSERT_EQ(all.size(), 10u);
+    EXPECT_EQ(all.front().name, "even");
+    EXPECT_EQ(all.back().params.at(0).value, ParamValue{std::int64_t{9}});
+    EXPECT_EQ(a.CountEvents("odd"), 5u);
+    EXPECT_EQ(a.CountEvents("even", {{"i", std::int64_t{0}}}), 1u) << "the oldest is past the window";
+    EXPECT_EQ(a.CountEvents("earlier_run"), 0u);
+
+    a.ClearEvents();
+    for (int i = 0; i < 6; ++i) ASSERT_TRUE(a.LogEvent("after_clear"));
+    all = a.Events(&complete);
+    EXPECT_TRUE(complete);
+    ASSERT_EQ(all.size(), 6u);
+    EXPECT_EQ(a.CountEvents("odd"), 0u);
+    EXPECT_EQ(a.CountEvents("after_clear"), 6u);
+
+    LocalAnalytics::Options memoryOnly;
+    memoryOnly.memoryWindow = 3;
+    LocalAnalytics m(memoryOnly);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(m.LogEvent("e"));
+    EXPECT_EQ(m.Events(&complete).size(), 3u);
+    EXPECT_TRUE(complete);
+    ASSERT_TRUE(m.LogEvent("e"));
+    EXPECT_EQ(m.Events(&complete).size(), 3u);
+    EXPECT_FALSE(complete) << "the fourth event pushed the first out of memory and no file has it";
+}
+
+// A FIFO (or any non-regular file) in place of the events file: opening it for writing would
+// block the writer thread for good, and with it Flush and the exit.
+TEST_F(AnalyticsTest, AFifoInPlaceOfTheFileIsRefusedWithoutBlocking) {
+    fs::create_directories(dir);
+    ASSERT_EQ(::mkfifo((dir / LocalAnalytics::kFileName).c_str(), 0600), 0);
+    {
+        LocalAnalytics a(Opts());
+        ASSERT_TRUE(a.LogEvent("game_start"));
+        EXPECT_FALSE(a.Flush());
+        EXPECT_EQ(a.CountEvents("game_start"), 1u) << "memory still has it";
+    }
+    bool said = false;
+    for (const auto& l : log::Lines()) said = said || l.text.find("it is not a regular file") != std::string::npos;
+    EXPECT_TRUE(said);
 }
 
 TEST(ParamMatches, TextNumbersAndTolerance) {

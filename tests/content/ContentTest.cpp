@@ -258,6 +258,15 @@ const Broken kBroken[] = {
      "/traffic/2/points/3", "on a road"},
     {"PedestrianOnTheCarriageway", "city.json", [](json& j) { Ptr(j, "/pedestrians/0/points/1") = {-300, 0.15, -360}; },
      "/pedestrians/0/points/1", "on a sidewalk"},
+    // Far out of the city: typing slips that would put things where no one sees them
+    {"TrafficPoint150mUp", "city.json", [](json& j) { Ptr(j, "/traffic/2/points/3/1") = 150; },
+     "/traffic/2/points/3", "height -30 to 30"},
+    {"Building313mUnderground", "city.json", [](json& j) { Ptr(j, "/buildings/7/center/1") = -313; },
+     "/buildings/7/center", "within the city"},
+    {"BuildingFarPastTheBounds", "city.json", [](json& j) { Ptr(j, "/buildings/7/center/0") = 5000; },
+     "/buildings/7/center", "x -420 to 420"},
+    {"ParkTree320mAway", "city.json", [](json& j) { Ptr(j, "/parks/0/trees/0/0") = Ptr(j, "/parks/0/center/0").get<double>() + 320; },
+     "/parks/0/trees/0", "on its park's lawn"},
     {"ColourAbove1", "city.json", [](json& j) { Ptr(j, "/buildings/0/color/1") = 200; }, "/buildings/0/color", "from 0 to 1"},
     {"UnknownBlockKind", "city.json", [](json& j) { Ptr(j, "/blocks/0/kind") = "lake"; }, "/blocks/0/kind", "\"park\""},
     // Cars

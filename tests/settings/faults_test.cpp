@@ -213,7 +213,11 @@ TEST_F(SettingsFaults, AnUnreadableFileIsLeftAlone) {
 
 TEST_F(SettingsFaults, ADirectoryInPlaceOfTheFileIsLeftAlone) {
     fs::create_directory(Db());
-    ExpectNotSaved(OpenSettingsStore(dir_.path()));
+    auto r = OpenSettingsStore(dir_.path());
+    ExpectNotSaved(r);
+    // The real cause, not a data folder it could write to after all.
+    EXPECT_NE(r.playerWarning.find("settings.db (it is a folder, not a file)"), std::string::npos) << r.playerWarning;
+    EXPECT_EQ(r.playerWarning.find("cannot write to its data folder"), std::string::npos) << r.playerWarning;
     EXPECT_TRUE(fs::is_directory(Db()));
     EXPECT_TRUE(KeptFiles().empty());
 }
@@ -276,6 +280,113 @@ TEST_F(SettingsFaults, WritesThatFailAreSavedWithTheNextOneThatWorks) {
     EXPECT_EQ(r.store->GetInt("after"), 3);
     EXPECT_EQ(r.store->GetString("lost199"), std::string(5000, 'x'));
     EXPECT_EQ(r.store->All().size(), 202u);
+}
+
+// Runs `body` in a child with a file size limit it may change (a full disk: no file can grow),
+// and expects it to exit 0; its exit code names the check that failed.
+void InChild(const std::function<int()>& body) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        log::Clear();
+        _exit(body());
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "check " << WEXITSTATUS(status) << " failed in the child";
+}
+
+void LimitFileSize(rlim_t bytes) {
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = std::min(bytes, limit.rlim_max);
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+void Unlimited() { LimitFileSize(RLIM_INFINITY); }
+
+// Polls until `done` or about 5 s have passed.
+bool PollUntil(SettingsStore& s, const std::function<bool()>& done) {
+    for (int i = 0; i < 500; ++i) {
+        s.Poll();
+        if (done()) return true;
+        usleep(10000);
+    }
+    return false;
+}
+
+constexpr StoreOptions kQuickRetries{256, 2.0, 0.01, 0.05};
+
+// Disk full at start with an intact file: the saved progress is there to play with, the player is
+// told it is not saved until space returns, and once it does the game saves without a restart,
+// keeping the file's values and the ones changed meanwhile.
+TEST_F(SettingsFaults, AFullDiskAtStartShowsTheSavedProgressAndSavesOnceThereIsSpace) {
+    WriteSettings();
+    InChild([&] {
+        LimitFileSize(0);
+        auto r = OpenSettingsStore(dir_.path(), kQuickRetries);
+        if (r.store->GetInt("TotalCash") != 900) return 10;
+        if (r.store->GetString("Screen_name") != std::string(3000, 's')) return 11;
+        if (r.playerWarning.find("will not be saved until there is free space") == std::string::npos) return 12;
+        if (r.store->Persistent() || r.store->SaveProblem().find("disk is full") == std::string::npos) return 13;
+        r.store->SetInt("TotalCash", 950);
+        r.store->SetInt("new_key", 7);
+        usleep(30000);
+        r.store->Poll();  // still no space: still waiting
+        if (r.store->Persistent() || r.store->GetInt("TotalCash") != 950) return 14;
+        Unlimited();
+        if (!PollUntil(*r.store, [&] { return r.store->Persistent(); })) return 15;
+        if (!r.store->SaveProblem().empty()) return 16;
+        if (r.store->GetInt("TotalCash") != 950 || r.store->GetInt("UnlockLevel_CarrierMode") != 5) return 17;
+        r.store->SetInt("after", 1);
+        return 0;
+    });
+    auto r = OpenSettingsStore(dir_.path());
+    ASSERT_TRUE(r.store->Persistent());
+    EXPECT_EQ(r.store->GetInt("TotalCash"), 950);
+    EXPECT_EQ(r.store->GetInt("new_key"), 7);
+    EXPECT_EQ(r.store->GetInt("after"), 1);
+    EXPECT_EQ(r.store->GetInt("UnlockLevel_CarrierMode"), 5);
+    EXPECT_FLOAT_EQ(r.store->GetFloat("gameVolume"), 0.25f);
+}
+
+// Disk full in play: failing writes are shown to the player for as long as they fail and are
+// retried without waiting for the game's next write; a checkpoint that cannot grow the database
+// file is retried too, so the log does not keep the saves for good.
+TEST_F(SettingsFaults, AFullDiskInPlayIsShownAndRetriedUntilSavingWorks) {
+    InChild([&] {
+        auto r = OpenSettingsStore(dir_.path(), StoreOptions{1, 0.01, 0.01, 0.05});
+        if (!r.store->Persistent()) return 10;
+        for (int i = 0; i < 30; ++i) r.store->SetString(fmt::format("big{}", i), std::string(5000, 'b'));
+        r.store->Flush();
+        usleep(100000);  // the worker restarts the log
+        const auto dbSize = fs::file_size(Db());
+
+        // The database file may not grow, the log may reuse its start: writes work, the checkpoint fails.
+        LimitFileSize(dbSize);
+        r.store->SetString("grows", std::string(20000, 'g'));
+        if (!r.store->SaveProblem().empty()) return 11;
+        usleep(100000);
+        if (fs::file_size(Db()) > dbSize) return 12;
+        Unlimited();
+        for (int i = 0; i < 500 && fs::file_size(Db()) <= dbSize; ++i) usleep(10000);
+        if (fs::file_size(Db()) <= dbSize) return 13;  // checkpointed with no further write
+
+        // Nothing may grow: writes fail, the player is told, and a retry saves them.
+        LimitFileSize(0);
+        r.store->SetInt("TotalCash", 1234);
+        // (A size limit reads as an I/O error to SQLite; a full disk names itself.)
+        if (r.store->SaveProblem().find("not being saved") == std::string::npos) return 14;
+        if (r.store->GetInt("TotalCash") != 1234) return 15;
+        Unlimited();
+        if (!PollUntil(*r.store, [&] { return r.store->SaveProblem().empty(); })) return 16;
+        return 0;
+    });
+    auto r = OpenSettingsStore(dir_.path());
+    EXPECT_EQ(r.store->GetInt("TotalCash"), 1234);
+    EXPECT_EQ(r.store->GetString("grows"), std::string(20000, 'g'));
+    EXPECT_EQ(r.store->GetString("big29"), std::string(5000, 'b'));
 }
 
 }  // namespace

@@ -22,8 +22,8 @@ struct SimRun {
 };
 
 // Runs the binary with `args` (already shell-quoted where needed); stdout and stderr together.
-SimRun Sim(const std::string& args) {
-    std::string cmd = std::string("'") + TG_SIM_BINARY + "' " + args + " 2>&1";
+SimRun Sim(const std::string& args, const std::string& env = "") {
+    std::string cmd = env + "'" + TG_SIM_BINARY + "' " + args + " 2>&1";
     SimRun r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -85,6 +85,53 @@ TEST_F(SimBinary, ExitCodesAndTheirLines) {
     SimRun missing = Sim("run '" + (dir_ / "missing.scn").string() + "'");
     EXPECT_EQ(missing.code, 2) << missing.out;
     EXPECT_NE(missing.out.find("cannot open"), std::string::npos) << missing.out;
+}
+
+// What a command line could slip in: each is an error with a line that says why, never a run
+// that does nothing and exits 0, hangs or eats the memory.
+TEST_F(SimBinary, UnusableArgumentsAreErrors) {
+    const std::string script = Write("ok.scn", "expect timescale == 1\n");
+    struct Case {
+        std::string args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"run '" + dir_.string() + "'", "is a directory"},
+        {"run /dev/zero", "is not a regular file"},
+        {"--dt nan run '" + script + "'", "--dt"},
+        {"--dt 1e-300 run '" + script + "'", "--dt"},
+        {"play --mode free --level 1 --limit nan", "--limit"},
+        {"play --mode free --level 1 --limit -5", "--limit"},
+    };
+    for (const Case& c : cases) {
+        SimRun r = Sim(c.args);
+        EXPECT_EQ(r.code, 2) << c.args << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << "\n" << r.out;
+    }
+}
+
+// An ad init call naming no operation would leave its ad format never requested: the game does
+// not start with it.
+TEST_F(SimBinary, AnAdInitCallNamingNoOperationStopsTheStart) {
+    const fs::path content = dir_ / "content";
+    fs::copy(TG_SOURCE_CONTENT_DIR, content, fs::copy_options::recursive);
+    std::string ads = Read(content / "ads.json");
+    const std::string call = "Mediation_Banner_AdManager.Request_Mediation_BannerAd";
+    ads.replace(ads.find(call), call.size(), "Mediation_Banner_AdManager.Request_Nothing");
+    std::ofstream(content / "ads.json", std::ios::trunc) << ads;
+    const std::string script = Write("ok.scn", "expect timescale == 1\n");
+    SimRun r = Sim("run '" + script + "'", "TAXIGAME_CONTENT_DIR='" + content.string() + "' ");
+    EXPECT_EQ(r.code, 2) << r.out;
+    EXPECT_NE(r.out.find("ads.json: facade.onInitialized[0].calls[0]"), std::string::npos) << r.out;
+}
+
+// A run whose progress is not saved says so without --trace.
+TEST_F(SimBinary, AStoreWarningIsShownWithoutTrace) {
+    const std::string script = Write("ok.scn", "expect timescale == 1\n");
+    fs::create_directories(dir_ / "data" / "settings.db");
+    SimRun r = Sim("--data-dir '" + (dir_ / "data").string() + "' run '" + script + "'");
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("warning: Your progress will not be saved"), std::string::npos) << r.out;
 }
 
 TEST_F(SimBinary, EachFileStartsFromAFreshProcess) {

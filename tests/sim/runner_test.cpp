@@ -202,6 +202,25 @@ TEST(Runner, Time) {
     });
 }
 
+// Values a script could slip in that would otherwise hang the run or store nonsense: each is
+// refused with its line, while the edges that make sense still run.
+TEST(Runner, OutOfRangeValuesAreRefused) {
+    RunTable({
+        {"a frame far below the floor", "dt 1e-300", 2, "t.scn:1: error: dt:"},
+        {"the floor itself", "dt 0.0001\nscene Fixture\nframes 2\nexpect field Probe.frames == 3", 0, ""},
+        {"a negative seed", "seed -1", 2, "t.scn:1: error: seed: the seed must not be negative"},
+        {"negative memory", "memory -5", 2, "t.scn:1: error: memory: megabytes must not be negative"},
+        {"negative touches", "touches -3", 2, "t.scn:1: error: touches: the count must not be negative"},
+        {"a float past the float range", "prefs setf K 1e39", 2, "t.scn:1: error: prefs setf: 1e39 does not fit"},
+        {"a float past the float range, negative", "prefs setf K -1e39", 2, "does not fit in a 32-bit float"},
+        {"the largest float", "prefs setf K 3.4e38\nexpect prefs K > 3e38", 0, ""},
+        {"an ad that would outlast the run", "ads duration 1e9", 2, "t.scn:1: error: full-screen duration must be a number of seconds from 0 to 3600"},
+        {"a load that would outlast the run", "ads latency 1e9", 2, "from 0 to 3600"},
+        {"an hour-long ad still ends", "ads duration 3600\nscene Fixture\nadvance 4\ncall Mediation_AdsManager.show_intersetial_ad\n"
+                                       "expect ad interstitial visible\nscene Fixture\nexpect ad interstitial hidden", 0, ""},
+    });
+}
+
 TEST(Runner, SetUp) {
     RunTable({
         {"device facts", "network none\nmemory 3000\ntouches 2\nscene Fixture\nexpect field Probe.network == 0\n"

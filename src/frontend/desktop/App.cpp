@@ -16,6 +16,7 @@
 #include "platform/adsdk/Sdk.h"
 #include "platform/engine/AndroidIntent.h"
 #include "platform/engine/Device.h"
+#include "platform/engine/FileRead.h"
 #include "platform/engine/InputTap.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Render.h"
@@ -256,13 +257,13 @@ bool App::Start(std::string* error) {
     }
 
     if (options_.keyBindings) {
-        std::ifstream in(*options_.keyBindings);
-        if (in) {
-            std::stringstream ss;
-            ss << in.rdbuf();
+        std::string unreadable;
+        if (auto text = ReadRegularFile(*options_.keyBindings, file_limits::kKeyBindings, &unreadable)) {
             std::vector<std::string> problems;
-            controls_ = Controls(KeyBindings::Parse(ss.str(), &problems));
+            controls_ = Controls(KeyBindings::Parse(*text, &problems));
             for (auto& p : problems) log::Warn("{}: {}", options_.keyBindings->string(), p);
+        } else {
+            log::Warn("{}: not used ({}); the default keys apply", options_.keyBindings->string(), unreadable);
         }
     }
 
@@ -763,6 +764,12 @@ void App::DrawFrame() {
         ImDrawList* fg = ImGui::GetForegroundDrawList();
         fg->AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h), Col(120, 30, 20, 230), 8 * ui_.scale);
         DrawTextBlock(fg, uiFont_, 18 * ui_.scale, r, host_->storeWarning(), Col(255, 255, 255), TextAlign::Centre, false);
+    } else if (const std::string problem = host_->saveProblem(); !problem.empty()) {
+        // For as long as saving fails: top-centre under the banner strip, over no control.
+        Rect r = PlaceInside(Rect{0, 0, winW_, winH_}, "top-centre", Vec3(900, 44, 0), ui_.scale, 100);
+        ImDrawList* fg = ImGui::GetForegroundDrawList();
+        fg->AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h), Col(120, 30, 20, 230), 8 * ui_.scale);
+        DrawTextBlock(fg, uiFont_, 18 * ui_.scale, r, problem, Col(255, 255, 255), TextAlign::Centre, false);
     }
     if (!shareNotice_.empty() && host_->realNow() < shareNoticeUntil_) {
         Rect r = PlaceInside(Rect{0, 0, winW_, winH_}, "bottom-centre", Vec3(620, 44, 0), ui_.scale, 90);

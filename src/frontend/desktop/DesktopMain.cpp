@@ -9,6 +9,7 @@
 #include "frontend/headless/Host.h"
 #include "frontend/headless/Replay.h"
 #include "frontend/headless/Scenario.h"
+#include "platform/engine/FileRead.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Paths.h"
 #include "platform/engine/World.h"
@@ -159,8 +160,19 @@ int Main(int argc, char** argv) {
         std::filesystem::path dir = DataDir(dataDir.empty() ? std::nullopt : std::optional<std::string>(dataDir));
         if (!dir.empty()) o.dataDir = dir;
     }
-    if (!controlsFile.empty()) o.keyBindings = controlsFile;
-    else if (auto cfg = ConfigDir() / "controls.ini"; !ConfigDir().empty() && std::filesystem::exists(cfg)) o.keyBindings = cfg;
+    if (!controlsFile.empty()) {
+        // Asked for by name: a file that cannot be used is an error, not silently the defaults.
+        std::string why;
+        if (!ReadRegularFile(controlsFile, file_limits::kKeyBindings, &why)) {
+            std::fprintf(stderr, "taxigame: --controls %s: %s\n", controlsFile.c_str(), why.c_str());
+            return 2;
+        }
+        o.keyBindings = controlsFile;
+    } else if (auto cfg = ConfigDir() / "controls.ini"; !ConfigDir().empty() && std::filesystem::exists(cfg)) {
+        std::string why;
+        if (ReadRegularFile(cfg, file_limits::kKeyBindings, &why)) o.keyBindings = cfg;
+        else std::fprintf(stderr, "taxigame: %s not used (%s); the default keys apply\n", cfg.c_str(), why.c_str());
+    }
 
     if (scripted) {
         log::SetEcho(trace);

@@ -344,33 +344,50 @@ void Renderer::DrawInstances(const SceneSnapshot& scene, const CameraView& cam, 
     if (fog) glUniform2f(uFog_, farClip * 0.35f, farClip);
     else glUniform2f(uFog_, 1e9f, 2e9f);
     const auto& sets = transparentPass ? scene.transparent : scene.opaque;
-    for (size_t k = 0; k < sets.size(); ++k) {
-        const auto kind = static_cast<MeshKind>(k);
-        if (!details && !DrawnOnMinimap(kind)) continue;
-        Cull(sets[k], frustum, cam.eye, cam.orthographic ? 1e9f : farClip, visible_);
-        if (visible_.empty()) continue;
+    auto draw = [&](std::vector<Instance>& set, MeshKind shown) {
         // Near things first: the depth test then throws away most hidden pixels before shading.
         // Transparent ones far to near, so they blend over each other correctly.
-        SortByDistance(visible_, cam.eye, !transparentPass);
-        MeshBuffers& m = meshes_[k];
+        SortByDistance(set, cam.eye, !transparentPass);
+        MeshBuffers& m = meshes_[static_cast<size_t>(shown)];
         glBindVertexArray(m.vao);
         glBindBuffer(GL_ARRAY_BUFFER, m.instances);
         // Orphan then fill: the driver never waits for the previous draw from this buffer.
         // A wheel's face often lies flush with the body's side: it wins that tie instead of
         // flickering through it.
-        const bool wheel = kind == MeshKind::Wheel;
+        const bool wheel = shown == MeshKind::Wheel;
         if (wheel) {
             glEnable(GL_POLYGON_OFFSET_FILL);
             glPolygonOffset(-1.0f, -2.0f);
         }
-        auto bytes = static_cast<GLsizeiptr>(visible_.size() * sizeof(Instance));
+        auto bytes = static_cast<GLsizeiptr>(set.size() * sizeof(Instance));
         glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, visible_.data());
-        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr,
-                                static_cast<GLsizei>(visible_.size()));
+        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, set.data());
+        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(set.size()));
         if (wheel) glDisable(GL_POLYGON_OFFSET_FILL);
         ++stats_.drawCalls;
-        stats_.instancesDrawn += visible_.size();
+        stats_.instancesDrawn += set.size();
+    };
+    for (size_t k = 0; k < sets.size(); ++k) {
+        const auto kind = static_cast<MeshKind>(k);
+        const MeshKind shown = details ? kind : MinimapMesh(kind);
+        if (shown == MeshKind::Count) continue;
+        Cull(sets[k], frustum, cam.eye, cam.orthographic ? 1e9f : farClip, visible_);
+        if (visible_.empty()) continue;
+        // Far instances take their kind's stand-in (fewer vertices, which llvmpipe shades on the
+        // calling thread).
+        far_.clear();
+        const FarMesh lod = details && !cam.orthographic ? FarMeshOf(kind) : FarMesh{1e9f, kind};
+        if (lod.mesh != kind) {
+            const float d2 = lod.distance * lod.distance;
+            auto near = std::partition(visible_.begin(), visible_.end(), [&](const Instance& i) {
+                const float dx = i.position[0] - cam.eye.x, dy = i.position[1] - cam.eye.y, dz = i.position[2] - cam.eye.z;
+                return dx * dx + dy * dy + dz * dz <= d2;
+            });
+            if (lod.mesh != MeshKind::Count) far_.assign(near, visible_.end());
+            visible_.erase(near, visible_.end());
+        }
+        if (!visible_.empty()) draw(visible_, shown);
+        if (!far_.empty()) draw(far_, lod.mesh);
     }
 }
 

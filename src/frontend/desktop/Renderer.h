@@ -55,7 +55,7 @@ class Renderer {
     bool ready_ = false;
     unsigned meshProgram_ = 0, skyProgram_ = 0, skyVao_ = 0;
     std::array<MeshBuffers, kMeshKinds> meshes_{};
-    std::vector<Instance> visible_;
+    std::vector<Instance> visible_, far_;
     Stats stats_;
     // Uniform locations of the mesh program.
     int uViewProj_ = -1, uEye_ = -1, uLightDir_ = -1, uLightColor_ = -1, uSkyAmbient_ = -1,

@@ -11,13 +11,12 @@ namespace tg::desktop {
 
 int RunScriptOnWindow(App& app, const std::string& file, const sim::RunOptions& options, std::ostream& out,
                       const WindowScriptOptions& window) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        out << file << ": error: cannot open the file\n";
+    std::string unreadable;
+    const std::optional<std::string> text = sim::ReadScenarioFile(file, &unreadable);
+    if (!text) {
+        out << file << ": error: cannot open the file (" << unreadable << ")\n";
         return sim::kExitError;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
     sim::RunOptions ro = options;
     ro.screenshot = [&app](const std::string& png) -> std::optional<std::string> {
         std::string why;
@@ -30,7 +29,7 @@ int RunScriptOnWindow(App& app, const std::string& file, const sim::RunOptions& 
     }
     if (window.checkLayout) ro.findings = [&app] { return app.TakeFindings(); };
     app.SetDrawOnTicks(true);
-    int code = sim::RunScript(app.host(), file, ss.str(), ro, out);
+    int code = sim::RunScript(app.host(), file, *text, ro, out);
     app.SetDrawOnTicks(false);
     out.flush();
     return code;

@@ -126,6 +126,8 @@ bool GameHost::Install(std::string* error) {
     return true;
 }
 
+std::string GameHost::saveProblem() const { return store_ ? store_->SaveProblem() : std::string(); }
+
 bool GameHost::inBackground() const { return userPaused_ || adsdk::Network().FullscreenUp(); }
 
 void GameHost::SyncBackground() {
@@ -171,6 +173,7 @@ void GameHost::Tick(double dt) {
         input::Quiet quiet;  // the game acts: nothing it does is the player's input
         realNow_ += dt;
         ++ticks_;
+        if (store_) store_->Poll();  // a save that failed is tried again, now and then
         adsdk::Network().Tick(realNow_);
         SyncBackground();
         if (!inBackground()) {

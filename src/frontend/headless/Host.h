@@ -48,6 +48,8 @@ class GameHost {
     SettingsStore& store() { return *store_; }
     // A sentence for the player when the store could not be opened as asked (empty when fine).
     const std::string& storeWarning() const { return storeWarning_; }
+    // Non-empty while saving fails (a full disk): for the player, for as long as it lasts.
+    std::string saveProblem() const;
 
     // One step of the run's real-time clock. Runs one game frame of `dt` unless the app is in
     // the background.

@@ -271,6 +271,7 @@ int PlayLevel(const PlayOptions& o, std::ostream& out) {
         out << "error: the game cannot start: " << why << '\n';
         return kExitError;
     }
+    if (!o.trace && !host.storeWarning().empty()) std::cerr << "warning: " << host.storeWarning() << '\n';
     ApplyScenarioDefaults(host);
     World& world = host.world();
 

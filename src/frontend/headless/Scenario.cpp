@@ -15,6 +15,7 @@
 #include "platform/adsdk/Sdk.h"
 #include "platform/analytics/Services.h"
 #include "platform/engine/Device.h"
+#include "platform/engine/FileRead.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/PhysicsModel.h"
 #include "platform/engine/Prefs.h"
@@ -33,6 +34,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 #include <variant>
@@ -463,17 +465,22 @@ class Interpreter {
         if (a[0].quoted) throw CommandError(fmt::format("unknown command {}", a[0].raw));
         if (c == "seed") {
             Arity(a, 2, 2, "seed N");
-            Random::Seed(static_cast<uint64_t>(Integer(a[1], "seed")));
+            const long long seed = Integer(a[1], "seed");
+            if (seed < 0) throw CommandError("seed: the seed must not be negative");
+            Random::Seed(static_cast<uint64_t>(seed));
         } else if (c == "dt") {
             Arity(a, 2, 2, "dt S");
             double d = Number(a[1], "dt");
-            if (d <= 0 || d > 1) throw CommandError("dt: the frame time must be above 0 and at most 1 s");
+            // The command line's floor: below it a second of game time takes millions of frames.
+            if (d < kMinDt || d > 1) throw CommandError("dt: the frame time must be above 0 and at most 1 s (0.0001 s at the least)");
             dt_ = d;
         } else if (c == "network") {
             Network(a);
         } else if (c == "memory") {
             Arity(a, 2, 2, "memory MB");
-            Device::State().systemMemoryMB = Int32(a[1], "memory");
+            const int mb = Int32(a[1], "memory");
+            if (mb < 0) throw CommandError("memory: megabytes must not be negative");
+            Device::State().systemMemoryMB = mb;
         } else if (c == "app") {
             Arity(a, 2, 2, "app pause|resume");
             if (a[1].text == "pause") host_.SetAppPaused(true);
@@ -542,7 +549,9 @@ class Interpreter {
             PointerCmd(a);
         } else if (c == "touches") {
             Arity(a, 2, 2, "touches N");
-            Device::State().touchCount = Int32(a[1], "touches");
+            const int touches = Int32(a[1], "touches");
+            if (touches < 0) throw CommandError("touches: the count must not be negative");
+            Device::State().touchCount = touches;
         } else if (c == "screenshot") {
             Arity(a, 2, 2, "screenshot FILE");
             // Desktop only: headless runs have no pixels. Accepted so that scripts can be shared.
@@ -587,7 +596,11 @@ class Interpreter {
             Prefs::SetInt(a[2].text, Int32(a[3], "prefs set"));
         } else if (sub == "setf") {
             Arity(a, 4, 4, "prefs setf KEY FLOAT");
-            Prefs::SetFloat(a[2].text, static_cast<float>(Number(a[3], "prefs setf")));
+            const double v = Number(a[3], "prefs setf");
+            // Past a float's range the stored value would be inf, which `inf` itself may not be.
+            if (std::fabs(v) > static_cast<double>(std::numeric_limits<float>::max()))
+                throw CommandError(fmt::format("prefs setf: {} does not fit in a 32-bit float", a[3].raw));
+            Prefs::SetFloat(a[2].text, static_cast<float>(v));
         } else if (sub == "sets") {
             Arity(a, 4, 4, "prefs sets KEY \"TEXT\"");
             Prefs::SetString(a[2].text, a[3].text);
@@ -871,7 +884,7 @@ class Interpreter {
         const std::string& w = what.text;
         if (!what.quoted && w == "tree") out_ << PrintTree(host_.world());
         else if (!what.quoted && w == "prefs") out_ << PrintPrefs(host_.store());
-        else if (!what.quoted && w == "events") out_ << PrintEvents(analytics::LocalService().Events());
+        else if (!what.quoted && w == "events") out_ << PrintEvents(AllEvents());
         else if (!what.quoted && w == "ads") {
             std::string d = adsdk::Network().Describe();
             if (!d.empty() && d.back() != '\n') d += '\n';
@@ -1058,6 +1071,18 @@ class Interpreter {
         return false;
     }
 
+    // Counts must be exact however long the script: memory keeps only the newest events, the
+    // file the rest; a run with no file cannot count past the window.
+    static std::vector<analytics::Event> AllEvents() {
+        bool complete = true;
+        std::vector<analytics::Event> events = analytics::LocalService().Events(&complete);
+        if (!complete)
+            throw CommandError(fmt::format("more than {} events since the last `events clear` and no analytics file to "
+                                           "count them from (add `events clear`, or run with --data-dir)",
+                                           analytics::AnalyticsOptions{}.memoryWindow));
+        return events;
+    }
+
     void ExpectEvent(const Args& a, bool none) {
         const char* usage = none ? "expect no-event \"NAME\" [KEY=VALUE ...]" : "expect event \"NAME\" [count N] [KEY=VALUE ...]";
         if (a.size() < 3) Usage(usage);
@@ -1075,7 +1100,7 @@ class Interpreter {
         }
         size_t n = 0, named = 0;
         std::string nearest;  // the first event of that name, for the message
-        for (const analytics::Event& e : analytics::LocalService().Events()) {
+        for (const analytics::Event& e : AllEvents()) {
             if (e.name != name) continue;
             if (named++ == 0)
                 for (const analytics::Parameter& p : e.params) nearest += fmt::format(" {}={}", p.name, analytics::ParamText(p.value));
@@ -1183,6 +1208,8 @@ int RunScenarioText(std::string_view name, std::string_view text, const RunOptio
         out << name << ": error: the game cannot start: " << why << '\n';
         return kExitError;
     }
+    // Not only with --trace: a run whose progress is not saved should say so.
+    if (!options.trace && !host.storeWarning().empty()) std::cerr << name << ": warning: " << host.storeWarning() << '\n';
     if (!options.record) return RunScript(host, name, text, options, out);
     // What a player does in the script (boot, scene, press, slider, pointer, network, app, the
     // frames) goes into the recording; what only a script can do (call, set, enter, ...) does not.
@@ -1203,15 +1230,37 @@ int RunScript(GameHost& host, std::string_view name, std::string_view text, cons
     return in.Run(text);
 }
 
+std::optional<std::string> ScanScript(std::string_view text) {
+    size_t no = 0;
+    for (size_t at = 0; at <= text.size(); ++no) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        const std::string_view line = text.substr(at, end - at);
+        at = end + 1;
+        try {
+            for (const Tok& t : Tokenize(line)) {
+                (void)ParseValue(t);
+                (void)Tuple(t.text);
+            }
+        } catch (const CommandError& e) {
+            return fmt::format("{}: {}", no + 1, e.what());
+        }
+        if (end == text.size()) break;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> ReadScenarioFile(const std::string& file, std::string* why) {
+    return ReadRegularFile(file, file_limits::kScript, why);
+}
+
 int RunScenarioFile(const std::string& file, const RunOptions& options, std::ostream& out) {
-    std::ifstream f(file, std::ios::binary);
-    if (!f) {
-        out << file << ": error: cannot open the file\n";
+    std::string why;
+    const std::optional<std::string> text = ReadScenarioFile(file, &why);
+    if (!text) {
+        out << file << ": error: cannot open the file (" << why << ")\n";
         return kExitError;
     }
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return RunScenarioText(file, ss.str(), options, out);
+    return RunScenarioText(file, *text, options, out);
 }
 
 int RunScenarioFiles(const std::vector<std::string>& files, const RunOptions& options) {

@@ -69,6 +69,16 @@ struct RunOptions {
 
 enum : int { kExitOk = 0, kExitFailed = 1, kExitError = 2 };
 
+// The shortest frame a run may ask for, on the command line and with `dt`.
+inline constexpr double kMinDt = 1e-4;
+
+// Splits every line of a script into tokens and values as the runner does, without running it:
+// the first line that cannot be split, as "LINE: why", or nullopt. For tools and fuzzing.
+std::optional<std::string> ScanScript(std::string_view text);
+
+// A script file's text: a regular file of at most 8 MiB. Nullopt with the reason in `why`.
+std::optional<std::string> ReadScenarioFile(const std::string& file, std::string* why);
+
 // Runs a script's text in this process, against a fresh game. `name` is what messages call the
 // file. Output (failures, errors, `print`, the trace) goes to `out`.
 int RunScenarioText(std::string_view name, std::string_view text, const RunOptions& options, std::ostream& out);

@@ -6,6 +6,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cmath>
 #include <iostream>
 
 namespace tg::sim {
@@ -20,7 +21,12 @@ int Main(int argc, char** argv) {
     std::string dataDir;
     bool trace = false;
     app.add_option("--seed", seed, "Seed of the random source every run starts with (default 1)");
-    app.add_option("--dt", dt, "Frame time in seconds (default 1/60)")->check(CLI::Range(1e-4, 1.0));
+    // CLI11's Range lets NaN through (every comparison with it is false).
+    const CLI::Validator finite([](std::string& v) {
+        double d = 0;
+        return CLI::detail::lexical_cast(v, d) && std::isfinite(d) ? std::string() : "not a finite number: " + v;
+    }, "FINITE");
+    app.add_option("--dt", dt, "Frame time in seconds (default 1/60)")->check(finite)->check(CLI::Range(kMinDt, 1.0));
     app.add_option("--data-dir", dataDir, "Keep the saved game and the analytics files here (default: a fresh temporary store)");
     app.add_flag("--trace", trace, "Print each command with the frame number, and the game's log");
 
@@ -45,7 +51,9 @@ int Main(int argc, char** argv) {
     play->add_option("--mode", mode, "training, career, timetrial or free")->required();
     play->add_option("--level", level, "Level number as the game shows it (training 1-5, others 1-10)")->required();
     play->add_option("--car", car, "Car index 0-9 (default 0)");
-    play->add_option("--limit", limit, "Give up after this many seconds of game play (default 900)");
+    play->add_option("--limit", limit, "Give up after this many seconds of game play (default 900)")
+        ->check(finite)
+        ->check(CLI::PositiveNumber);
     play->fallthrough();
 
     ReplayOptions ro;

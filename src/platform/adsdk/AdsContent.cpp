@@ -9,8 +9,13 @@ namespace {
 
 using detail::Fields;
 using nlohmann::json;
-constexpr double kInf = std::numeric_limits<double>::max();
 constexpr int kMaxInt = std::numeric_limits<int>::max();
+// Bounds that fit each kind of value: wider than any real network or device, narrow enough that
+// a slip of the keyboard (1e30 s, 1e39 dollars) is an error instead of a run that never ends.
+constexpr double kMaxSeconds = 3600;        // latencies, full-screen time, init delays: an hour
+constexpr double kMaxCooldown = 86400;      // between ad requests: a day
+constexpr double kMaxRevenue = 1000;        // one impression, in the unit's currency
+constexpr int kMaxMemoryMB = 64 * 1024;     // memory checks: 64 GiB
 
 Anchor ReadAnchor(Fields& f, const std::string& key, Anchor dflt) {
     const auto* v = f.Find(key);
@@ -27,9 +32,9 @@ Anchor ReadAnchor(Fields& f, const std::string& key, Anchor dflt) {
 NetworkContent ReadNetwork(const json& j, const std::string& file) {
     Fields f(j, file, "network");
     NetworkContent n;
-    n.initLatency = f.Number("initLatency", 0, kInf, n.initLatency);
-    n.loadLatency = f.Number("loadLatency", 0, kInf, n.loadLatency);
-    n.fullscreenDuration = f.Number("fullscreenDuration", 0, kInf, n.fullscreenDuration);
+    n.initLatency = f.Number("initLatency", 0, kMaxSeconds, n.initLatency);
+    n.loadLatency = f.Number("loadLatency", 0, kMaxSeconds, n.loadLatency);
+    n.fullscreenDuration = f.Number("fullscreenDuration", 0, kMaxSeconds, n.fullscreenDuration);
     if (const auto* v = f.Find("viewer")) {
         auto viewer = v->is_string() ? ParseViewer(v->get<std::string>()) : std::nullopt;
         if (!viewer) f.Fail(f.PathOf("viewer"), "expected \"earn\", \"close\" or \"fail\"");
@@ -49,8 +54,8 @@ NetworkContent ReadNetwork(const json& j, const std::string& file) {
 FacadeContent ReadFacade(const json& j, const std::string& file) {
     Fields f(j, file, "facade");
     FacadeContent c;
-    c.initRam = f.Int("initRam", 0, kMaxInt, c.initRam);
-    c.adRequestCooldown = f.Number("adRequestCooldown", 0, kInf, c.adRequestCooldown);
+    c.initRam = f.Int("initRam", 0, kMaxMemoryMB, c.initRam);
+    c.adRequestCooldown = f.Number("adRequestCooldown", 0, kMaxCooldown, c.adRequestCooldown);
     c.subChannel = f.String("subChannel", c.subChannel);
     c.showGdprConsentDialog = f.Bool("showGdprConsentDialog", c.showGdprConsentDialog);
     if (const auto* list = f.Find("onInitialized")) {
@@ -60,7 +65,7 @@ FacadeContent ReadFacade(const json& j, const std::string& file) {
             const std::string ipath = fmt::format("{}[{}]", path, i);
             Fields e((*list)[i], file, ipath);
             InitEntry entry;
-            entry.delay = e.Number("delay", 0, kInf);
+            entry.delay = e.Number("delay", 0, kMaxSeconds);
             const auto& calls = e.Require("calls", "an array of \"Class.Operation\" strings");
             if (!calls.is_array()) e.Fail(e.PathOf("calls"), "expected an array of \"Class.Operation\" strings");
             for (std::size_t k = 0; k < calls.size(); ++k) {
@@ -81,13 +86,13 @@ UnitContent ReadUnit(const json& j, const std::string& file, Slot slot) {
     Fields f(j, file, fmt::format("units.{}", SlotName(slot)));
     UnitContent u;
     u.adUnitId = f.String("adUnitId", std::nullopt, /*allowEmpty=*/false);
-    u.ramCheck = f.Int("ramCheck", 0, kMaxInt);
+    u.ramCheck = f.Int("ramCheck", 0, kMaxMemoryMB);
     const AdFormat format = SlotFormat(slot);
     if (format == AdFormat::Banner || format == AdFormat::MRec) {
         u.position = ReadAnchor(f, "position", slot == Slot::MRec ? Anchor::TopRight : Anchor::BottomCentre);
     }
     u.fill = f.Bool("fill", u.fill);
-    u.revenue = f.Number("revenue", 0, kInf, u.revenue);
+    u.revenue = f.Number("revenue", 0, kMaxRevenue, u.revenue);
     u.currency = f.String("currency", u.currency);
     u.network = f.String("network", u.network);
     u.placement = f.String("placement", std::string(SlotName(slot)));

@@ -48,6 +48,28 @@ std::filesystem::path ConfigFilePath(const EnvLookup& env) {
     return {};
 }
 
+void ParseAdCredentials(const std::string& text, const std::string& name, AdCredentials& c) {
+    try {
+        const nlohmann::json root = detail::ParseJsonText(text, name);
+        detail::Fields top(root, name, "");
+        // Other sections belong to other parts of the game; only "ads" is read here.
+        if (const auto* ads = top.Find("ads")) {
+            detail::Fields f(*ads, name, "ads");
+            auto read = [&](const char* key, std::string& value, ValueSource& source) {
+                if (!f.Has(key)) return;
+                value = f.String(key, std::nullopt, /*allowEmpty=*/false);
+                source = ValueSource::File;
+            };
+            read("appId", c.appId, c.appIdSource);
+            read("appKey", c.appKey, c.appKeySource);
+            read("channel", c.channel, c.channelSource);
+            f.RejectUnknown();
+        }
+    } catch (const detail::FieldError& e) {
+        throw ConfigError(e.what());
+    }
+}
+
 AdCredentials LoadAdCredentials(const EnvLookup& env) { return LoadAdCredentials(ConfigFilePath(env), env); }
 
 AdCredentials LoadAdCredentials(const std::filesystem::path& file, const EnvLookup& env) {
@@ -59,22 +81,7 @@ AdCredentials LoadAdCredentials(const std::filesystem::path& file, const EnvLook
         const std::string name = file.string();
         try {
             if (!std::filesystem::is_regular_file(file, ec)) throw detail::FieldError(name + ": not a regular file");
-            const std::string text = detail::ReadWholeFile(file);
-            const nlohmann::json root = detail::ParseJsonText(text, name);
-            detail::Fields top(root, name, "");
-            // Other sections belong to other parts of the game; only "ads" is read here.
-            if (const auto* ads = top.Find("ads")) {
-                detail::Fields f(*ads, name, "ads");
-                auto read = [&](const char* key, std::string& value, ValueSource& source) {
-                    if (!f.Has(key)) return;
-                    value = f.String(key, std::nullopt, /*allowEmpty=*/false);
-                    source = ValueSource::File;
-                };
-                read("appId", c.appId, c.appIdSource);
-                read("appKey", c.appKey, c.appKeySource);
-                read("channel", c.channel, c.channelSource);
-                f.RejectUnknown();
-            }
+            ParseAdCredentials(detail::ReadWholeFile(file), name, c);
         } catch (const detail::FieldError& e) {
             throw ConfigError(e.what());
         }

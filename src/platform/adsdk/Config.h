@@ -48,5 +48,8 @@ std::filesystem::path ConfigFilePath(const EnvLookup& env);
 // Throws ConfigError for a file that exists but cannot be read or is malformed.
 AdCredentials LoadAdCredentials(const EnvLookup& env = ProcessEnvironment());
 AdCredentials LoadAdCredentials(const std::filesystem::path& file, const EnvLookup& env);
+// The "ads" section of a config file's text into `c` (`name` is what messages call the file).
+// Throws ConfigError when malformed.
+void ParseAdCredentials(const std::string& text, const std::string& name, AdCredentials& c);
 
 }  // namespace tg::adsdk

@@ -1,6 +1,7 @@
 // Internal: reading a JSON object field by field, with errors that name the file and the field.
 // Messages never quote the offending value (configuration files hold credentials).
 #pragma once
+#include "platform/engine/FileRead.h"
 #include "platform/engine/TextPos.h"
 #include <fmt/format.h>
 
@@ -22,23 +23,27 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Parses `text`; a syntax error names the file, line and column only.
+// Parses `text`; an error names the file, line and column only. A number beyond a double's
+// range (1e999) is the library's out_of_range, not a parse_error: it is caught here too.
 inline nlohmann::json ParseJsonText(const std::string& text, const std::string& file) {
     try {
         return nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
         auto [line, col] = LineColumn(text, e.byte);
         throw FieldError(fmt::format("{}: not valid JSON (syntax error at line {}, column {})", file, line, col));
+    } catch (const nlohmann::json::out_of_range&) {
+        throw FieldError(fmt::format("{}: not valid JSON (a number is too large for this game)", file));
+    } catch (const nlohmann::json::exception&) {
+        throw FieldError(fmt::format("{}: not valid JSON", file));
     }
 }
 
-inline std::string ReadWholeFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw FieldError(fmt::format("{}: cannot be read", path.string()));
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) throw FieldError(fmt::format("{}: cannot be read", path.string()));
-    return ss.str();
+// A regular file of at most `maxBytes`.
+inline std::string ReadWholeFile(const std::filesystem::path& path, std::size_t maxBytes = file_limits::kSmallConfig) {
+    std::string why;
+    auto text = ReadRegularFile(path, maxBytes, &why);
+    if (!text) throw FieldError(fmt::format("{}: cannot be read ({})", path.string(), why));
+    return std::move(*text);
 }
 
 class Fields {

@@ -474,14 +474,21 @@ void SimulatedAdNetwork::DeliverEvents() {
 
 void SimulatedAdNetwork::SetFill(Slot slot, bool fill) { fill_[static_cast<std::size_t>(slot)] = fill; }
 
+namespace {
+constexpr double kMaxRunnerSeconds = 3600;  // as ads.json allows
+}  // namespace
+
 std::optional<std::string> SimulatedAdNetwork::SetLoadLatency(double seconds) {
-    if (!std::isfinite(seconds) || seconds < 0) return "ad load latency must be a number of seconds, 0 or more";
+    if (!std::isfinite(seconds) || seconds < 0 || seconds > kMaxRunnerSeconds)
+        return "ad load latency must be a number of seconds from 0 to 3600";
     loadLatency_ = seconds;
     return std::nullopt;
 }
 
 std::optional<std::string> SimulatedAdNetwork::SetFullscreenDuration(double seconds) {
-    if (!std::isfinite(seconds) || seconds < 0) return "full-screen duration must be a number of seconds, 0 or more";
+    // Bounded: a runner waiting for a game frame behind an ad of 1e9 s would spin for good.
+    if (!std::isfinite(seconds) || seconds < 0 || seconds > kMaxRunnerSeconds)
+        return "full-screen duration must be a number of seconds from 0 to 3600";
     fullscreenDuration_ = seconds;
     return std::nullopt;
 }

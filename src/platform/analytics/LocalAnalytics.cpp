@@ -1,5 +1,6 @@
 #include "platform/analytics/LocalAnalytics.h"
 
+#include "platform/engine/FileRead.h"
 #include "platform/engine/TextPos.h"
 
 #include <fmt/format.h>
@@ -96,15 +97,6 @@ bool TextAsBool(std::string s) {
     return kTrue.count(s) > 0;
 }
 
-std::optional<std::string> ReadAll(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return ss.str();
-}
-
 }  // namespace
 
 // ============================================================================================
@@ -156,6 +148,12 @@ std::optional<Event> EventFromJsonLine(std::string_view text, std::string* error
 }
 
 std::optional<std::vector<Event>> ReadEventsFile(const std::filesystem::path& file, std::string* error) {
+    // Only a regular file: opening a FIFO would wait for a writer, a device may never end.
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec) && !std::filesystem::is_regular_file(file, ec)) {
+        if (error) *error = fmt::format("{}: not a regular file", file.string());
+        return std::nullopt;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         if (error) *error = fmt::format("{}: cannot be read", file.string());
@@ -180,8 +178,29 @@ std::optional<std::vector<Event>> ReadEventsFile(const std::filesystem::path& fi
 // 3. Events
 // ============================================================================================
 
+// Complete before the constructor: it may destroy the queue of them.
+struct LocalAnalytics::Step {
+    enum class Kind { Dependencies, Defaults, Fetch, Activate, Post };
+    Kind kind = Kind::Post;
+    std::function<void(DependencyStatus)> onDependencies;
+    std::function<void(const TaskResult&)> then;
+    std::function<void(const TaskResult&, bool)> thenActivate;
+    std::function<void()> work;
+    DependencyStatus dependencies = DependencyStatus::Available;
+    std::vector<std::pair<std::string, RemoteValue>> defaults;
+    FetchOutcome outcome = FetchOutcome::Ok;
+    std::chrono::seconds cacheExpiration{0};
+    std::uint64_t frame = 0;  // the frame it was started in
+};
+
 LocalAnalytics::LocalAnalytics(Options options) : options_(std::move(options)) {
-    if (!options_.dataDir.empty()) writer_ = std::make_unique<JsonlWriter>(options_.dataDir / kFileName);
+    if (!options_.dataDir.empty()) {
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(options_.dataDir / kFileName, ec);
+        fileStart_ = ec ? 0 : size;
+        writer_ = std::make_unique<JsonlWriter>(options_.dataDir / kFileName);
+    }
+    if (options_.memoryWindow == 0) options_.memoryWindow = 1;
 }
 
 LocalAnalytics::~LocalAnalytics() = default;  // the writer drains its queue before it goes
@@ -218,22 +237,57 @@ Result LocalAnalytics::LogEvent(const std::string& name, const std::vector<Param
             return Result::Ok();
         }
         Event e{name, params};
-        if (writer_) writer_->Append(EventToJsonLine(e, Now()));
+        if (writer_) {
+            writer_->Append(EventToJsonLine(e, Now()));
+            ++written_;
+        }
         events_.push_back(std::move(e));
+        ++sinceClear_;
+        while (events_.size() > options_.memoryWindow) events_.pop_front();
         return Result::Ok();
     } catch (const std::exception& ex) {
         return Result::Failure(ex.what());
     }
 }
 
-std::vector<Event> LocalAnalytics::Events() const {
+std::vector<Event> LocalAnalytics::Events(bool* complete) const {
+    std::uint64_t skip = 0, want = 0;
+    std::uintmax_t start = 0;
+    {
+        std::lock_guard lock(m_);
+        if (complete) *complete = true;
+        if (sinceClear_ <= events_.size()) return {events_.begin(), events_.end()};
+        if (!writer_) {
+            if (complete) *complete = false;
+            return {events_.begin(), events_.end()};
+        }
+        skip = writtenAtClear_;
+        want = sinceClear_;
+        start = fileStart_;
+    }
+    // Older events than the window: the file has them, after this service's earlier lines.
+    const bool allWritten = writer_->Flush() && writer_->FailedLines() == 0;
+    std::vector<Event> out;
+    std::ifstream in(writer_->File(), std::ios::binary);
+    if (allWritten && in) {
+        in.seekg(static_cast<std::streamoff>(start));
+        std::string line;
+        for (std::uint64_t n = 0; n < skip && std::getline(in, line); ++n) {
+        }
+        while (out.size() < want && std::getline(in, line))
+            if (auto e = EventFromJsonLine(line)) out.push_back(std::move(*e));
+    }
     std::lock_guard lock(m_);
-    return events_;
+    if (out.size() != want) {
+        if (complete) *complete = false;
+        return {events_.begin(), events_.end()};
+    }
+    return out;
 }
 
 std::size_t LocalAnalytics::CountEvents(const std::string& name, const std::vector<Parameter>& where) const {
-    std::lock_guard lock(m_);
-    return static_cast<std::size_t>(std::count_if(events_.begin(), events_.end(), [&](const Event& e) {
+    const std::vector<Event> events = Events();
+    return static_cast<std::size_t>(std::count_if(events.begin(), events.end(), [&](const Event& e) {
         if (e.name != name) return false;
         return std::all_of(where.begin(), where.end(), [&](const Parameter& w) {
             return std::any_of(e.params.begin(), e.params.end(),
@@ -245,6 +299,8 @@ std::size_t LocalAnalytics::CountEvents(const std::string& name, const std::vect
 void LocalAnalytics::ClearEvents() {
     std::lock_guard lock(m_);
     events_.clear();
+    sinceClear_ = 0;
+    writtenAtClear_ = written_;
     dropped_ = 0;
 }
 
@@ -271,19 +327,6 @@ std::filesystem::path LocalAnalytics::EventsFile() const { return writer_ ? writ
 // 4. Asynchronous steps and Pump
 // ============================================================================================
 
-struct LocalAnalytics::Step {
-    enum class Kind { Dependencies, Defaults, Fetch, Activate, Post };
-    Kind kind = Kind::Post;
-    std::function<void(DependencyStatus)> onDependencies;
-    std::function<void(const TaskResult&)> then;
-    std::function<void(const TaskResult&, bool)> thenActivate;
-    std::function<void()> work;
-    DependencyStatus dependencies = DependencyStatus::Available;
-    std::vector<std::pair<std::string, RemoteValue>> defaults;
-    FetchOutcome outcome = FetchOutcome::Ok;
-    std::chrono::seconds cacheExpiration{0};
-    std::uint64_t frame = 0;  // the frame it was started in
-};
 
 namespace {
 template <typename F, typename... A>
@@ -509,14 +552,18 @@ void LocalAnalytics::ClearServerValues() {
 
 std::optional<std::string> LocalAnalytics::LoadServerValues(const std::filesystem::path& file) {
     const std::string name = file.string();
-    const auto text = ReadAll(file);
-    if (!text) return fmt::format("{}: cannot be read", name);
+    std::string why;
+    const auto text = ReadRegularFile(file, file_limits::kSmallConfig, &why);
+    if (!text) return fmt::format("{}: cannot be read ({})", name, why);
     nlohmann::json j;
     try {
         j = nlohmann::json::parse(*text);
     } catch (const nlohmann::json::parse_error& e) {
         auto [line, col] = LineColumn(*text, e.byte);
         return fmt::format("{}: not valid JSON (syntax error at line {}, column {})", name, line, col);
+    } catch (const nlohmann::json::exception&) {
+        // 1e999 and the like: out_of_range, not a parse_error.
+        return fmt::format("{}: not valid JSON (a number is too large for this game)", name);
     }
     if (!j.is_object()) return fmt::format("{}: (top level): expected an object of remote values", name);
     std::map<std::string, std::string> values;

@@ -9,6 +9,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -41,6 +42,8 @@ struct AnalyticsOptions {
     std::filesystem::path dataDir;              // analytics.jsonl goes here; empty: memory only
     std::function<TimePoint()> clock;           // default: the system clock
     std::chrono::seconds throttleWindow{3600};  // how long a throttled fetch blocks
+    // Events kept in memory (the newest); the file has every one.
+    std::size_t memoryWindow = 50000;
 };
 
 class LocalAnalytics final : public IAnalytics {
@@ -86,7 +89,10 @@ public:
     void SetEventFailure(std::string text);
 
     // ---- What was sent ----
-    std::vector<Event> Events() const;  // collected since creation or the last ClearEvents
+    // Collected since creation or the last ClearEvents. Memory holds the newest `memoryWindow`;
+    // older ones are read back from the file. Without a file (or when lines failed to be
+    // written) only the window is there, and `complete` (when given) says so.
+    std::vector<Event> Events(bool* complete = nullptr) const;
     // Events named `name` having every parameter of `where` (ParamMatches); same window.
     std::size_t CountEvents(const std::string& name, const std::vector<Parameter>& where = {}) const;
     void ClearEvents();
@@ -113,7 +119,11 @@ private:
     std::optional<DependencyStatus> checked_;
     bool collection_ = true;
     std::string eventFailure_;
-    std::vector<Event> events_;
+    std::deque<Event> events_;      // the newest events since the last clear
+    std::uint64_t sinceClear_ = 0;  // every event logged since the last clear
+    std::uint64_t written_ = 0;     // lines given to the writer, in all
+    std::uint64_t writtenAtClear_ = 0;
+    std::uintmax_t fileStart_ = 0;  // the file's size before this service wrote to it
     std::size_t dropped_ = 0;
 
     FetchOutcome outcome_ = FetchOutcome::Ok;

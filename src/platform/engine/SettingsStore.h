@@ -42,8 +42,15 @@ public:
     };
     // Every key, sorted by key (bytewise).
     virtual std::vector<Entry> All() const = 0;
-    // False when nothing written outlives the process.
+    // False when nothing written outlives the process (for now: a store waiting for disk space
+    // becomes persistent once it can save again).
     virtual bool Persistent() const = 0;
+
+    // Empty while saving works; otherwise a sentence for the player, for as long as saving fails
+    // (the disk is full, say). The game keeps every value meanwhile and saves it once it can.
+    virtual std::string SaveProblem() const { return {}; }
+    // Once a frame, on the main thread: retries a failed save, with a growing pause between tries.
+    virtual void Poll() {}
 };
 
 std::unique_ptr<SettingsStore> MakeMemoryStore();
@@ -61,12 +68,17 @@ struct StoreOptions {
     int checkpointAfterWrites = 256;
     // A write that waited this long (seconds) for the background checkpoint is checkpointed too.
     double checkpointAfterSeconds = 2.0;
+    // After a failed save (or a store that could not open for want of space), the first retry
+    // waits this long (seconds); each failure doubles it, up to retryAtMostSeconds.
+    double retryAfterSeconds = 1.0;
+    double retryAtMostSeconds = 30.0;
 };
 
 // The store in `dataDir`/settings.db. Never throws. An unusable directory gives a memory store
 // and a warning; a corrupt or unreadable file is kept aside as settings.db.corrupt-<time> and the
 // game starts with fresh settings. Only one process uses a data directory at a time; a second one
-// gets a memory store and a warning.
+// gets a memory store and a warning. A disk with no space left gives a store with what could be
+// read, a warning, and retries (Poll) that turn it into the saving store once space returns.
 StoreOpenResult OpenSettingsStore(const std::filesystem::path& dataDir);
 StoreOpenResult OpenSettingsStore(const std::filesystem::path& dataDir, const StoreOptions& options);
 

@@ -20,6 +20,7 @@
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -87,6 +88,22 @@ bool IsDamage(int rc) {
     int primary = rc & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
+
+// A failure for want of space: SQLite's own code, or the system's (a file size limit or a quota
+// looks the same to the player).
+bool IsNoSpace(int rc, int sysErrno) {
+    return (rc & 0xff) == SQLITE_FULL || sysErrno == ENOSPC || sysErrno == EDQUOT || sysErrno == EFBIG;
+}
+bool IsNoSpace(sqlite3* db, int rc) { return IsNoSpace(rc, db ? sqlite3_system_errno(db) : 0); }
+
+bool NearlyFull(const fs::path& dir) {
+    struct statvfs st {};
+    if (::statvfs(dir.c_str(), &st) != 0) return false;
+    return static_cast<unsigned long long>(st.f_bavail) * st.f_frsize < (1u << 20);
+}
+
+constexpr const char* kNoSpaceProblem =
+    "Your progress is not being saved: the disk is full. The game keeps it and saves it as soon as there is space again.";
 
 void BindText(sqlite3_stmt* s, int index, std::string_view text) {
     // An empty view may have no data pointer, which SQLite would store as NULL.
@@ -185,13 +202,18 @@ detail::SettingsMirror ReadOnlyContents(const fs::path& path) {
     detail::SettingsMirror out;
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return out;
+    constexpr int kExclusiveRead = 1 << 30;  // not an SQLite flag: ours, taken off below
     auto attempt = [&](const std::string& name, int flags) {
+        const bool exclusive = (flags & kExclusiveRead) != 0;
+        flags &= ~kExclusiveRead;
         sqlite3* raw = nullptr;
         int rc = sqlite3_open_v2(name.c_str(), &raw, flags | SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
         Db db(raw);
         if (rc != SQLITE_OK) return false;
         sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         Configure(db.get());
+        if (exclusive && sqlite3_exec(db.get(), "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return false;
         detail::SettingsMirror m;
         int skipped = 0;
         if (LoadRows(db.get(), m, skipped) != SQLITE_OK) return false;
@@ -199,10 +221,14 @@ detail::SettingsMirror ReadOnlyContents(const fs::path& path) {
         return true;
     };
     if (attempt(path.string(), 0)) return out;
-    // Without a log file the database file alone is the whole state, and SQLite can read it
-    // as immutable where it cannot create its shared-memory file.
+    // Where the shared-memory file cannot be made (a full disk, a read-only folder), exclusive
+    // locking keeps the log's index in this process's memory, so the log is still read.
+    if (attempt(path.string(), kExclusiveRead)) return out;
+    // Without a log (or with an empty one) the database file alone is the whole state, and
+    // SQLite can read it as immutable.
     std::error_code ec;
-    if (fs::exists(path.string() + "-wal", ec)) return out;
+    const fs::path wal = path.string() + "-wal";
+    if (fs::exists(wal, ec) && fs::file_size(wal, ec) > 0) return out;
     std::string uri = "file:";
     for (unsigned char c : path.string()) {
         if (std::isalnum(c) || std::strchr("/-._~", c)) {
@@ -250,6 +276,19 @@ public:
     std::vector<Entry> All() const override { return mirror_.All(); }
     bool Persistent() const override { return true; }
 
+    std::string SaveProblem() const override {
+        if (!failing_) return {};
+        if (failNoSpace_) return kNoSpaceProblem;
+        return "Your progress is not being saved right now (" + failReason_ +
+               "). The game keeps it and tries again.";
+    }
+
+    void Poll() override {
+        ReportWorkerError();
+        if (!dirty_ || std::chrono::steady_clock::now() < nextRetry_) return;
+        Resync();
+    }
+
     void SetInt(std::string_view key, int32_t v) override {
         mirror_.SetInt(key, v);
         Write(key, kTypeInt, [v](sqlite3_stmt* s) { sqlite3_bind_int(s, 3, v); });
@@ -271,6 +310,7 @@ public:
             return;
         }
         int rc = sqlite3_step(deleteAll_.get());
+        NoteFailure(rc != SQLITE_DONE);
         sqlite3_reset(deleteAll_.get());
         Committed(rc == SQLITE_DONE, "the cleared settings");
     }
@@ -297,6 +337,18 @@ public:
         Wake(true);
     }
     void OnBackground() override { Flush(); }
+
+    // Writes what the game changed while this file could not be opened, on top of the file.
+    void Replay(bool cleared, const detail::SettingsMirror& changes) {
+        if (cleared) DeleteAll();
+        for (const Entry& e : changes.All()) {
+            switch (e.type) {
+                case Entry::Type::Int: SetInt(e.key, e.i); break;
+                case Entry::Type::Float: SetFloat(e.key, e.f); break;
+                case Entry::Type::String: SetString(e.key, e.s); break;
+            }
+        }
+    }
 
     // -- the background checkpointer ----------------------------------------------------------
 
@@ -336,13 +388,26 @@ private:
         sqlite3_bind_int(s, 2, type);
         bind(s);
         int rc = sqlite3_step(s);
+        NoteFailure(rc != SQLITE_DONE);
         sqlite3_reset(s);
         Committed(rc == SQLITE_DONE, key);
+    }
+
+    // Why the last step failed, read before anything else can overwrite it.
+    void NoteFailure(bool failed) {
+        if (!failed) return;
+        // SQLite reports some write errors without the system's reason: ask the disk too.
+        failNoSpace_ = IsNoSpace(db_.get(), sqlite3_extended_errcode(db_.get())) || NearlyFull(path_.parent_path());
+        failReason_ = sqlite3_errmsg(db_.get());
     }
 
     void Committed(bool ok, std::string_view what) {
         if (!ok) {
             dirty_ = true;
+            // Retried by Poll even if the game writes nothing more; each failure waits longer.
+            retryDelay_ = failing_ ? std::min(retryDelay_ * 2, options_.retryAtMostSeconds) : options_.retryAfterSeconds;
+            nextRetry_ = std::chrono::steady_clock::now() +
+                         std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(retryDelay_));
             if (!failing_) {
                 failing_ = true;
                 log::Error("settings: could not save {} to {}: {}; the game keeps playing with it and saves again "
@@ -365,8 +430,10 @@ private:
     bool Resync() {
         sqlite3* db = db_.get();
         bool ok = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        NoteFailure(!ok);
         if (ok) {
             ok = sqlite3_step(deleteAll_.get()) == SQLITE_DONE;
+            NoteFailure(!ok);
             sqlite3_reset(deleteAll_.get());
         }
         for (const Entry& e : ok ? mirror_.All() : std::vector<Entry>{}) {
@@ -387,10 +454,14 @@ private:
                     break;
             }
             ok = sqlite3_step(s) == SQLITE_DONE;
+            NoteFailure(!ok);
             sqlite3_reset(s);
             if (!ok) break;
         }
-        if (ok) ok = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (ok) {
+            ok = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+            NoteFailure(!ok);
+        }
         if (!ok && !sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         if (ok) dirty_ = false;
         Committed(ok, "the settings");
@@ -419,32 +490,49 @@ private:
 
     // Worker thread: after the first write since the last checkpoint, wait until enough writes
     // have come or enough time has passed, then checkpoint.
+    // A checkpoint that failed (the database file could not grow on a full disk) is tried again
+    // after a pause that doubles each time, also when no more writes come.
     void CheckpointLoop() {
         std::unique_lock lock(mutex_);
         const auto period = std::chrono::duration<double>(options_.checkpointAfterSeconds);
+        auto pause = period;
         for (;;) {
             cv_.wait(lock, [&] { return stop_ || wake_; });
-            if (!stop_ && !urgent_) cv_.wait_for(lock, period, [&] { return stop_ || urgent_; });
+            if (!stop_ && !urgent_) cv_.wait_for(lock, pause, [&] { return stop_ || urgent_; });
             if (stop_) return;
             wake_ = urgent_ = false;
             lock.unlock();
-            bool again = !CheckpointOnce();
+            const Checkpoint result = CheckpointOnce();
             lock.lock();
-            if (again) wake_ = true;  // busy: try again after a period
+            if (result == Checkpoint::Done) {
+                pause = period;
+                continue;
+            }
+            wake_ = true;  // busy or failed: try again after a pause
+            if (result == Checkpoint::Failed) {
+                const auto first = std::chrono::duration<double>(options_.retryAfterSeconds);
+                const auto most = std::chrono::duration<double>(options_.retryAtMostSeconds);
+                pause = workerRetrying_ ? std::min(pause * 2, most) : first;
+                workerRetrying_ = true;
+            } else {
+                pause = period;
+            }
         }
     }
 
-    // Worker thread. Returns false when the checkpoint should be retried later.
-    bool CheckpointOnce() {
+    enum class Checkpoint { Done, Busy, Failed };
+
+    // Worker thread.
+    Checkpoint CheckpointOnce() {
         std::lock_guard checkpointLock(checkpointMutex_);
         pendingWrites_.store(0, std::memory_order_relaxed);
         sqlite3* db = workerDb_.get();
         int frames = 0, copied = 0;
         int rc = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, &frames, &copied);
-        if (rc == SQLITE_BUSY) return false;
+        if (rc == SQLITE_BUSY) return Checkpoint::Busy;
         if (rc == SQLITE_OK && copied < frames && frames >= kForceRestartFrames) {
             rc = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_RESTART, &frames, &copied);
-            if (rc == SQLITE_BUSY) return false;
+            if (rc == SQLITE_BUSY) return Checkpoint::Busy;
         }
         if (rc == SQLITE_OK && frames > 0 && copied == frames) {
             // The log is fully copied, so the next transaction starts it over and syncs its
@@ -452,7 +540,7 @@ private:
             rc = sqlite3_step(restartWrite_.get());
             sqlite3_reset(restartWrite_.get());
             if (rc == SQLITE_DONE) rc = SQLITE_OK;
-            if ((rc & 0xff) == SQLITE_BUSY) return false;
+            if ((rc & 0xff) == SQLITE_BUSY) return Checkpoint::Busy;
         }
         if (rc != SQLITE_OK && !workerFailing_) {
             std::lock_guard lock(errorMutex_);
@@ -460,20 +548,30 @@ private:
                                        sqlite3_errmsg(db));
             workerErrorPending_.store(true, std::memory_order_release);
         }
+        if (rc == SQLITE_OK && workerFailing_) {
+            std::lock_guard lock(errorMutex_);
+            workerError_ = fmt::format("settings: background checkpoints of {} work again", path_.string());
+            workerErrorPending_.store(true, std::memory_order_release);
+            workerRecovered_ = true;
+        }
         workerFailing_ = rc != SQLITE_OK;
-        return true;
+        if (rc == SQLITE_OK) workerRetrying_ = false;
+        return rc == SQLITE_OK ? Checkpoint::Done : Checkpoint::Failed;
     }
 
     // The worker does not log itself (the log is read on the main thread).
     void ReportWorkerError() {
         if (!workerErrorPending_.load(std::memory_order_acquire)) return;
         std::string text;
+        bool recovered = false;
         {
             std::lock_guard lock(errorMutex_);
             text.swap(workerError_);
+            std::swap(recovered, workerRecovered_);
             workerErrorPending_.store(false, std::memory_order_relaxed);
         }
-        log::Error("{}", text);
+        if (recovered) log::Info("{}", text);
+        else log::Error("{}", text);
     }
 
     Db db_;
@@ -484,6 +582,10 @@ private:
     Stmt upsert_, deleteAll_;
     bool dirty_ = false;    // a write failed: the file may miss keys the mirror has
     bool failing_ = false;  // the last write failed (logged once until it works again)
+    bool failNoSpace_ = false;
+    std::string failReason_;
+    double retryDelay_ = 0;
+    std::chrono::steady_clock::time_point nextRetry_{};
 
     // Worker state.
     Db workerDb_;
@@ -494,9 +596,11 @@ private:
     std::condition_variable cv_;
     bool stop_ = false, wake_ = false, urgent_ = false;  // under mutex_
     std::atomic<uint32_t> pendingWrites_{0};
-    bool workerFailing_ = false;  // worker thread only
+    bool workerFailing_ = false;   // worker thread only
+    bool workerRetrying_ = false;  // under mutex_
     std::mutex errorMutex_;
     std::string workerError_;
+    bool workerRecovered_ = false;  // workerError_ is good news (under errorMutex_)
     std::atomic<bool> workerErrorPending_{false};
 };
 
@@ -509,12 +613,15 @@ struct Attempt {
     Outcome outcome = Outcome::Failed;
     std::string reason;
     std::unique_ptr<SqliteSettingsStore> store;
+    bool noSpace = false;  // failed for want of disk space: worth trying again later
 };
 
 Attempt Fail(Outcome o, std::string reason) { return {o, std::move(reason), nullptr}; }
 Attempt FromCode(sqlite3* db, int rc) {
-    return Fail(IsDamage(rc) ? Outcome::Damaged : Outcome::Failed,
-                db ? std::string(sqlite3_errmsg(db)) : std::string(sqlite3_errstr(rc)));
+    Attempt a = Fail(IsDamage(rc) ? Outcome::Damaged : Outcome::Failed,
+                     db ? std::string(sqlite3_errmsg(db)) : std::string(sqlite3_errstr(rc)));
+    a.noSpace = a.outcome == Outcome::Failed && IsNoSpace(db, rc);
+    return a;
 }
 
 // Opens and checks settings.db; takes `dirLockFd` into the store on success.
@@ -522,6 +629,7 @@ Attempt TryOpen(const fs::path& path, int dirLockFd, const StoreOptions& options
     bool fresh = true;
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return Fail(Outcome::Failed, "it is a folder, not a file");
         if (!S_ISREG(st.st_mode)) return Fail(Outcome::Failed, "it is not a regular file");
         int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
         if (fd < 0) return Fail(Outcome::Failed, std::strerror(errno));
@@ -648,6 +756,107 @@ std::string NotSavedWarning(const fs::path& dir) {
     return "Your progress will not be saved: the game cannot write to its data folder " + dir.string() + ".";
 }
 
+std::string CannotUseWarning(const fs::path& path, const std::string& reason) {
+    return "Your progress will not be saved: the game cannot use its saved-game file " + path.string() + " (" + reason + ").";
+}
+
+constexpr const char* kNoSpaceWarning =
+    "Your progress will not be saved until there is free space on the disk again; the game keeps trying.";
+
+// The store while the disk has no space to open settings.db: what could be read, the game's
+// changes on top, and a retry now and then that hands everything to the real store.
+class WaitingForSpaceStore final : public SettingsStore {
+public:
+    WaitingForSpaceStore(fs::path path, int dirLockFd, const StoreOptions& options, detail::SettingsMirror&& contents)
+        : path_(std::move(path)), dirLockFd_(dirLockFd), options_(options), mirror_(std::move(contents)) {
+        Backoff();
+    }
+    ~WaitingForSpaceStore() override {
+        store_.reset();
+        if (dirLockFd_ >= 0) ::close(dirLockFd_);
+    }
+
+    int32_t GetInt(std::string_view key, int32_t def) const override {
+        return store_ ? store_->GetInt(key, def) : mirror_.GetInt(key, def);
+    }
+    float GetFloat(std::string_view key, float def) const override {
+        return store_ ? store_->GetFloat(key, def) : mirror_.GetFloat(key, def);
+    }
+    std::string GetString(std::string_view key, std::string_view def) const override {
+        return store_ ? store_->GetString(key, def) : mirror_.GetString(key, def);
+    }
+    bool HasKey(std::string_view key) const override { return store_ ? store_->HasKey(key) : mirror_.Has(key); }
+    std::vector<Entry> All() const override { return store_ ? store_->All() : mirror_.All(); }
+
+    void SetInt(std::string_view key, int32_t v) override {
+        if (store_) return store_->SetInt(key, v);
+        mirror_.SetInt(key, v);
+        changes_.SetInt(key, v);
+    }
+    void SetFloat(std::string_view key, float v) override {
+        if (store_) return store_->SetFloat(key, v);
+        mirror_.SetFloat(key, v);
+        changes_.SetFloat(key, v);
+    }
+    void SetString(std::string_view key, std::string_view v) override {
+        if (store_) return store_->SetString(key, v);
+        mirror_.SetString(key, v);
+        changes_.SetString(key, v);
+    }
+    void DeleteAll() override {
+        if (store_) return store_->DeleteAll();
+        mirror_.Clear();
+        changes_.Clear();
+        cleared_ = true;
+    }
+    void Flush() override {
+        if (store_) store_->Flush();
+    }
+    void OnBackground() override {
+        if (store_) store_->OnBackground();
+    }
+    bool Persistent() const override { return store_ != nullptr; }
+    std::string SaveProblem() const override { return store_ ? store_->SaveProblem() : kNoSpaceProblem; }
+
+    void Poll() override {
+        if (store_) return store_->Poll();
+        if (std::chrono::steady_clock::now() < nextTry_) return;
+        Attempt a = TryOpen(path_, dirLockFd_, options_);
+        if (a.outcome != Outcome::Ok) {
+            Backoff();
+            return;
+        }
+        dirLockFd_ = -1;  // the store has it now
+        store_ = std::move(a.store);
+        // The file's own values, then what the game changed meanwhile: nothing read at the start
+        // (or missed then) is lost by writing the memory copy over it.
+        store_->Replay(cleared_, changes_);
+        changes_.Clear();
+        log::Info("settings: there is space again; progress is saved to {}", path_.string());
+    }
+
+private:
+    void Backoff() {
+        delay_ = delay_ == 0 ? options_.retryAfterSeconds : std::min(delay_ * 2, options_.retryAtMostSeconds);
+        nextTry_ = std::chrono::steady_clock::now() +
+                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(delay_));
+    }
+
+    fs::path path_;
+    int dirLockFd_;
+    StoreOptions options_;
+    detail::SettingsMirror mirror_;   // what the game sees
+    detail::SettingsMirror changes_;  // what it wrote since the start
+    bool cleared_ = false;
+    double delay_ = 0;
+    std::chrono::steady_clock::time_point nextTry_{};
+    std::unique_ptr<SqliteSettingsStore> store_;
+};
+
+StoreOpenResult WaitForSpace(const fs::path& path, int lockFd, const StoreOptions& options) {
+    return {std::make_unique<WaitingForSpaceStore>(path, lockFd, options, ReadOnlyContents(path)), kNoSpaceWarning};
+}
+
 }  // namespace
 
 StoreOpenResult OpenSettingsStore(const fs::path& dataDir) { return OpenSettingsStore(dataDir, StoreOptions{}); }
@@ -682,6 +891,11 @@ StoreOpenResult OpenSettingsStore(const fs::path& dataDir, const StoreOptions& o
     // Ask the directory itself: SQLite's own error for this case says only "unable to open".
     fs::path probe = dataDir / fmt::format(".settings-probe-{}", ::getpid());
     int probeFd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (probeFd < 0 && IsNoSpace(SQLITE_OK, errno)) {
+        log::Error("settings: no space left for {} ({}); progress will not be saved until there is", path.string(),
+                   std::strerror(errno));
+        return WaitForSpace(path, lockFd, options);
+    }
     if (probeFd < 0) {
         std::string why = std::strerror(errno);
         unlock();
@@ -694,11 +908,16 @@ StoreOpenResult OpenSettingsStore(const fs::path& dataDir, const StoreOptions& o
 
     Attempt a = TryOpen(path, lockFd, options);
     if (a.outcome == Outcome::Ok) return {std::move(a.store), {}};
+    if (a.noSpace) {
+        log::Error("settings: no space left to open {} ({}); progress will not be saved until there is", path.string(),
+                   a.reason);
+        return WaitForSpace(path, lockFd, options);
+    }
     if (a.outcome == Outcome::Failed) {
         unlock();
         log::Error("settings: cannot use {} ({}); it is left as it is and progress will not be saved this session",
                    path.string(), a.reason);
-        return InMemory(ReadOnlyContents(path), NotSavedWarning(dataDir));
+        return InMemory(ReadOnlyContents(path), CannotUseWarning(path, a.reason));
     }
 
     // Damaged: keep it for whoever wants to rescue it, and start over.
