@@ -12,6 +12,8 @@ option(TG_MAN_PAGES "Write the man pages with help2man" OFF)
 # ---- AppStream -------------------------------------------------------------------------------
 # Screenshots come from the gallery in docs/: "file|caption", the first is the default.
 set(TG_SCREENSHOTS
+  "screens/car-selection.png|Choosing a car in the showroom"
+  "screens/level-pickup.png|The passenger gets in"
   "taxi-in-traffic.png|The taxi in the city's traffic, the route on the minimap"
   "instruction-panel.png|A career job's briefing")
 set(TG_METAINFO_SCREENSHOTS "")
