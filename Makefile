@@ -51,5 +51,9 @@ package:
 package-check: package
 	@bash scripts/check-package.sh build/package
 
+# Every screen of the game as a picture in docs/screens/ (scripts beside them).
+screens: build
+	@bash scripts/screens.sh build/$(PRESET)/src/app/taxigame
+
 clean:
 	@rm -rf build

@@ -12,6 +12,8 @@ option(TG_MAN_PAGES "Write the man pages with help2man" OFF)
 # ---- AppStream -------------------------------------------------------------------------------
 # Screenshots come from the gallery in docs/: "file|caption", the first is the default.
 set(TG_SCREENSHOTS
+  "screens/car-selection.png|Choosing a car in the showroom"
+  "screens/level-pickup.png|The passenger gets in"
   "taxi-in-traffic.png|The taxi in the city's traffic, the route on the minimap"
   "instruction-panel.png|A career job's briefing")
 set(TG_METAINFO_SCREENSHOTS "")
@@ -91,8 +93,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${TG_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# SDL opens the GL and EGL libraries at run time, so dpkg-shlibdeps cannot see them.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libegl1")
+# SDL opens the GL and EGL libraries at run time, and the window reads its text and icon fonts from
+# the system, so dpkg-shlibdeps cannot see them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libegl1, fonts-dejavu-core, fonts-fork-awesome")
 # Mesa draws when the machine has no GL driver of its own.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri")
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)

@@ -10,7 +10,7 @@ PACKAGES=(
   libsdl2-dev libimgui-dev libbullet-dev libsqlite3-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev libspdlog-dev libcli11-dev libstb-dev libglm-dev
   libbackward-cpp-dev libdw-dev
-  libgl1-mesa-dri libegl-mesa0 xvfb xauth fonts-dejavu-core fonts-fork-awesome
+  libgl1-mesa-dri libegl-mesa0 xvfb xauth fonts-dejavu-core fonts-fork-awesome libx11-dev
 )
 for group in "$@"; do
   case "$group" in

@@ -3,10 +3,12 @@
 // hold a real picture with the panels where the level's layout puts them.
 //
 // Runs as the CTest test desktop/smoke (which sets TG_DESKTOP_SMOKE); skipped elsewhere.
+#include "frontend/desktop/App.h"
 #include "frontend/desktop/LevelStart.h"
 #include "frontend/desktop/Renderer.h"
 #include "frontend/desktop/UiLayout.h"
 #include "frontend/headless/Host.h"
+#include "frontend/headless/Scenario.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/UI.h"
 #include "platform/engine/World.h"
@@ -109,12 +111,13 @@ struct GameRun {
     int rc;
     std::string command, output;
 };
-GameRun RunGame(const std::string& options, const std::filesystem::path& script, const std::filesystem::path& dir) {
+GameRun RunGame(const std::string& options, const std::filesystem::path& script, const std::filesystem::path& dir,
+                const std::string& screen = "1280x800x24") {
     const std::string game = std::string(TG_DESKTOP_BINARY) + " " + options + " --script " + script.string() + " > " +
                              (dir / "out.txt").string() + " 2>&1";
     const bool xvfb = std::system("command -v xvfb-run > /dev/null 2>&1") == 0;
     GameRun run;
-    run.command = xvfb ? "xvfb-run -a -s '-screen 0 1280x800x24' " + game : "SDL_VIDEODRIVER=offscreen " + game;
+    run.command = xvfb ? "xvfb-run -a -s '-screen 0 " + screen + "' " + game : "SDL_VIDEODRIVER=offscreen " + game;
     run.rc = std::system(run.command.c_str());
     std::ifstream outFile(dir / "out.txt");
     run.output.assign(std::istreambuf_iterator<char>(outFile), {});
@@ -206,6 +209,132 @@ TEST(DesktopSmoke, FromLaunchThroughTheMenusIntoALevel) {
     EXPECT_GT(menu.Colours(all), 40u);
     EXPECT_GT(level.Colours(all), 40u);
     fs::remove_all(dir);
+}
+
+// Real clicks and drags: a press goes where the button is drawn, and fails, naming why, when the
+// button is not where a pointer can reach it; the layout check reports the same button once.
+TEST(DesktopSmoke, RealInputClicksAndDragsWhereTheControlsAreDrawn) {
+    if (!std::getenv("TG_DESKTOP_SMOKE")) GTEST_SKIP() << "runs as the desktop/smoke CTest test";
+    const fs::path dir = fs::temp_directory_path() / ("taxigame-real-input-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path script = dir / "clicks.scn";
+    std::ofstream(script) << "dt 0.05\n"
+                             "advance 0.5\n"
+                             "# below the window: neither the click nor the layout lets it pass\n"
+                             "set /Canvas/LoadMenu/privacy_panel/AcceptButton.offset (0, -300, 0)\n"
+                             "press /Canvas/LoadMenu/privacy_panel/AcceptButton\n"
+                             "expect prefs privacyAccepted == 0\n"
+                             "advance 0.5\n"
+                             "set /Canvas/LoadMenu/privacy_panel/AcceptButton.offset (0, 50, 0)\n"
+                             "press /Canvas/LoadMenu/privacy_panel/AcceptButton\n"
+                             "expect prefs privacyAccepted == 1\n"
+                             "advance 30\n"
+                             "expect scene \"Main Menu\"\n"
+                             "press /Canvas/DailyRewardPanel/CloseButton\n"
+                             "press /Canvas/MainPage/SettingsButton\n"
+                             "slider /Canvas/SettingsPanel/VolumeSlider 0.25\n"
+                             "expect prefs gameVolume == 0.25\n"
+                             "slider /Canvas/SettingsPanel/VolumeSlider 0\n"
+                             "expect prefs gameVolume == 0\n";
+    const GameRun run = RunGame("--no-vsync --mute --size 1280x720 --ui-only --real-input --check-layout", script, dir);
+    EXPECT_EQ(run.rc, 1 << 8) << run.command << "\n" << run.output;  // std::system's status: exit 1
+    const std::string file = script.string();
+    // The press fails at its line, naming where the pointer would have been and where the button is.
+    const std::string pressed = file + ":5: expected /Canvas/LoadMenu/privacy_panel/AcceptButton to take the click, got (";
+    const size_t at = run.output.find(pressed);
+    ASSERT_NE(at, std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("), outside the window (it is drawn at ", at), std::string::npos) << run.output;
+    // The layout check names it once (in the frames that showed it), with its rectangle and the screen.
+    const size_t layout = run.output.find("layout: /Canvas/LoadMenu/privacy_panel/AcceptButton (Button, ");
+    ASSERT_NE(layout, std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("lies outside the 1280x720 window on screen \"Splash\"", layout), std::string::npos) << run.output;
+    size_t count = 0;
+    for (size_t pos = run.output.find("lies outside"); pos != std::string::npos; pos = run.output.find("lies outside", pos + 1)) ++count;
+    EXPECT_EQ(count, 1u) << run.output;
+    // Nothing else failed: the click once the button is back, the menu's buttons and the drags.
+    EXPECT_EQ(run.output.find("expected prefs"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("to follow the drag"), std::string::npos) << run.output;
+    fs::remove_all(dir);
+}
+
+// Fullscreen on an X server with no window manager: the window keeps its size, and the game draws
+// for the window it has, not for the screen SDL reports (which would crop the picture).
+TEST(DesktopSmoke, FullscreenWithoutAWindowManagerDrawsForTheWindowItGot) {
+    if (!std::getenv("TG_DESKTOP_SMOKE")) GTEST_SKIP() << "runs as the desktop/smoke CTest test";
+    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "needs Xvfb";
+    const fs::path dir = fs::temp_directory_path() / ("taxigame-fullscreen-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path script = dir / "full.scn";
+    std::ofstream(script) << "advance 0.5\n"
+                             "screenshot " << (dir / "full.png").string() << "\n";
+    const GameRun run = RunGame("--no-vsync --mute --size 1280x720 --ui-only --fullscreen", script, dir, "1920x1080x24");
+    ASSERT_EQ(run.rc, 0) << run.command << "\n" << run.output;
+    Picture p;
+    ASSERT_TRUE(p.Load(dir / "full.png"));
+    EXPECT_EQ(p.w, 1280);
+    EXPECT_EQ(p.h, 720);
+    // The consent panel sits in the middle of what is seen: its right half is there too.
+    const Rect right{700, 200, 300, 300};
+    EXPECT_GT(p.Colours(right), 3u);
+    fs::remove_all(dir);
+}
+
+// A desktop window losing focus pauses the level as its pause button does and stays in the
+// foreground; minimising it is the app going to the background, and restoring it coming back.
+// Frames drawn for a script are timed like the others (the F3 overlay).
+TEST(DesktopSmoke, LosingFocusPausesTheLevelAndMinimisingIsTheBackground) {
+    if (!std::getenv("TG_DESKTOP_SMOKE")) GTEST_SKIP() << "runs as the desktop/smoke CTest test";
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    log::SetEcho(false);
+    AppOptions o;
+    o.sound = false;
+    o.wallClock = false;
+    o.realDevice = false;
+    o.drawWorld = false;
+    App app(o);
+    std::string why;
+    ASSERT_TRUE(app.Start(&why)) << why;
+    sim::ApplyScenarioDefaults(app.host());
+    World& world = app.host().world();
+    WriteHandOver({StartMode::Career, 3, 0});
+    game::EnsureManagers(world);
+    world.LoadSceneNow("GamePlay");
+    // A script ticks the game itself; its drawn frames are timed for the F3 overlay too.
+    app.SetDrawOnTicks(true);
+    for (int i = 0; i < 3; ++i) app.host().Tick(1.0 / 60);
+    app.SetDrawOnTicks(false);
+    EXPECT_GT(app.frameMs(), 0.0);
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) app.Frame(1.0 / 60);
+    };
+    auto window = [&](Uint8 event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
+        SDL_PushEvent(&e);
+        frames(1);
+    };
+    frames(30);
+    GameObject* gc = world.FindObject("/GameController");
+    ASSERT_NE(gc, nullptr);
+    Component* controller = gc->FindComponentByClass("GameController");
+    controller->Class().CallByName(controller, "Instruction_OK", Arg::None());
+    frames(30);
+    GameObject* pause = world.FindObject("/Canvas/pausePanel");
+    ASSERT_NE(pause, nullptr);
+    ASSERT_FALSE(pause->activeInHierarchy());
+
+    window(SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_TRUE(pause->activeInHierarchy());
+    EXPECT_FALSE(app.host().appPaused());
+    window(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_TRUE(pause->activeInHierarchy()) << "the player resumes, not the window";
+    EXPECT_FALSE(app.host().appPaused());
+
+    window(SDL_WINDOWEVENT_MINIMIZED);
+    EXPECT_TRUE(app.host().appPaused());
+    window(SDL_WINDOWEVENT_RESTORED);
+    EXPECT_FALSE(app.host().appPaused());
 }
 
 // The same shader sources compile for desktop GL 3.3 core and, behind `#version 300 es`, for

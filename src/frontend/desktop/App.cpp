@@ -9,6 +9,7 @@
 #include "frontend/desktop/App.h"
 
 #include "frontend/desktop/Gl.h"
+#include "frontend/desktop/LayoutCheck.h"
 #include "frontend/desktop/Screenshot.h"
 #include "frontend/headless/Host.h"
 #include "frontend/headless/Taxi.h"
@@ -24,6 +25,7 @@
 #include "platform/packages/Minimap.h"
 #include "platform/physics/VehicleController.h"
 
+#include <SDL_syswm.h>
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
@@ -36,6 +38,7 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 namespace tg::desktop {
@@ -86,6 +89,23 @@ void OpenUrl(const std::string& url) {
 }
 
 ImU32 Col(int r, int g, int b, int a = 255) { return IM_COL32(r, g, b, a); }
+
+// The size the window really has on an X server. Fullscreen without a window manager leaves the
+// window as it was while SDL reports the screen's size.
+bool RealWindowSize(SDL_Window* window, int* w, int* h) {
+#if defined(TG_HAVE_X11) && defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &a)) return false;
+    *w = a.width, *h = a.height;
+    return a.width > 0 && a.height > 0;
+#else
+    (void)window, (void)w, (void)h;
+    return false;
+#endif
+}
 
 }  // namespace
 
@@ -254,11 +274,23 @@ bool App::Start(std::string* error) {
         // A closed window lets the script finish without it.
         if (!drawOnTicks_ || inTick_ || quit_) return;
         inTick_ = true;
+        const uint64_t start = SDL_GetPerformanceCounter();
         PollEvents();
         ApplyInput();
         if (soundOpen_) sound_.Update(host_->world(), taxiSpeed_, haveTaxi_, Time::timeScale() > 0, host_->inBackground());
-        DrawFrame();
-        Present();
+        // Screens alone are cheap to lay out and check but not to rasterise in software: they are
+        // shown a few times a second of the run's clock, and checked every frame.
+        if (options_.drawWorld || host_->realNow() >= nextPresent_) {
+            DrawFrame();
+            Present();
+            nextPresent_ = host_->realNow() + kUiOnlyPresentEvery;
+        } else {
+            UpdateSizes();
+            LayoutUi(host_->world(), winW_, winH_, ui_);
+            ads_.Layout(adsdk::Network(), winW_, winH_);
+            if (options_.checkLayout) CheckFrameLayout();
+        }
+        NoteFrameTime(start);
         inTick_ = false;
     });
     lastCounter_ = SDL_GetPerformanceCounter();
@@ -268,11 +300,19 @@ bool App::Start(std::string* error) {
 void App::UpdateSizes() {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    winW_ = static_cast<float>(std::max(1, w));
-    winH_ = static_cast<float>(std::max(1, h));
+    w = std::max(1, w), h = std::max(1, h);
     SDL_GL_GetDrawableSize(window_, &fbW_, &fbH_);
     fbW_ = std::max(1, fbW_);
     fbH_ = std::max(1, fbH_);
+    int realW = 0, realH = 0;
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) && RealWindowSize(window_, &realW, &realH) && (realW != w || realH != h)) {
+        // Pixels per point stay as SDL has them; points follow the window the server really gave.
+        fbW_ = std::max(1, static_cast<int>(std::lround(static_cast<double>(fbW_) * realW / w)));
+        fbH_ = std::max(1, static_cast<int>(std::lround(static_cast<double>(fbH_) * realH / h)));
+        w = realW, h = realH;
+    }
+    winW_ = static_cast<float>(w);
+    winH_ = static_cast<float>(h);
 }
 
 void App::ToggleFullscreen() {
@@ -293,8 +333,21 @@ void App::SetFocus(bool focused) {
         controls_.ReleaseAll();
         touch_.Clear();
         pointer_.Cancel();
+        // A desktop window losing focus is not the app leaving the foreground: the level pauses
+        // as its pause button would, and the game waits there for the player.
+        if (options_.pauseOnFocusLoss) {
+            LayoutUi(host_->world(), winW_, winH_, ui_);
+            if (PressPause(ui_)) LayoutUi(host_->world(), winW_, winH_, ui_);
+        }
     }
-    if (options_.pauseOnFocusLoss) host_->SetAppPaused(!focused);
+}
+
+void App::SetBackground(bool background) {
+    // Minimised or hidden: the app is in the background (its pause and resume events, the
+    // app-open ad on return), as a phone app sent home.
+    if (background == background_) return;
+    background_ = background;
+    if (options_.backgroundOnMinimise) host_->SetAppPaused(background);
 }
 
 void App::PollEvents() {
@@ -313,7 +366,13 @@ void App::PollEvents() {
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_FOCUS_LOST: SetFocus(false); break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED: SetFocus(true); break;
-                    case SDL_WINDOWEVENT_MINIMIZED: SetFocus(false); break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN: SetBackground(true); break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                    case SDL_WINDOWEVENT_EXPOSED:
+                        if (!(SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN))) SetBackground(false);
+                        break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                     case SDL_WINDOWEVENT_RESIZED: UpdateSizes(); break;
                     default: break;
@@ -379,8 +438,10 @@ void App::PollEvents() {
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-                if (pointer_.Up(Pointers(), static_cast<float>(e.button.x), static_cast<float>(e.button.y), kMouse))
+                if (pointer_.Up(Pointers(), static_cast<float>(e.button.x), static_cast<float>(e.button.y), kMouse)) {
+                    clickLanded_ = true;
                     LayoutUi(host_->world(), winW_, winH_, ui_);
+                }
                 break;
             case SDL_FINGERDOWN:
                 touchSeen_ = true;
@@ -489,13 +550,18 @@ void App::Frame(std::optional<double> dt) {
     }
     DrawFrame();
     Present();
-    const double ms = static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 / freq;
-    frameMs_ = frameMs_ <= 0 ? ms : frameMs_ * 0.9 + ms * 0.1;
+    NoteFrameTime(start);
     if (options_.fpsCap > 0) {
         const double target = 1000.0 / options_.fpsCap;
         double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 / freq;
         if (spent < target) SDL_Delay(static_cast<Uint32>(target - spent));
     }
+}
+
+void App::NoteFrameTime(uint64_t start) {
+    // What the frame really cost on this machine (the game's step may be a script's fixed one).
+    const double ms = static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+    frameMs_ = frameMs_ <= 0 ? ms : frameMs_ * 0.9 + ms * 0.1;
 }
 
 void App::ShowNotice(std::string text, double seconds) {
@@ -534,6 +600,115 @@ int App::Run() {
 }
 
 // =============================================================================================
+// script input and layout check
+// =============================================================================================
+
+std::string App::ScreenName() const {
+    std::string panels;
+    const float big = 0.05f * winW_ * winH_;
+    for (const UiNode& n : ui_.nodes) {
+        const GameObject* parent = n.object->parent();
+        if (!parent || !parent->GetComponent<Canvas>() || n.rect.w * n.rect.h < big) continue;
+        panels += (panels.empty() ? "" : ", ") + n.object->name;
+    }
+    return fmt::format("screen \"{}\" (panels: {})", host_->world().activeSceneName(), panels.empty() ? "none" : panels);
+}
+
+void App::CheckFrameLayout() {
+    LayoutScene scene = DescribeFrame(ui_, ads_, VisibleTouchControls(), uiFont_, ScreenName());
+    for (std::string& f : layoutReport_.Add(CheckLayout(scene))) findings_.push_back(std::move(f));
+}
+
+std::vector<std::string> App::TakeFindings() { return std::exchange(findings_, {}); }
+
+const UiItem* App::DrawnItemOf(const Component& control, LayoutScene& scene, int* index) {
+    LayoutUi(host_->world(), winW_, winH_, ui_);
+    ads_.Layout(adsdk::Network(), winW_, winH_);
+    std::vector<int> indices;
+    scene = DescribeFrame(ui_, ads_, VisibleTouchControls(), uiFont_, ScreenName(), &indices);
+    for (size_t k = 0; k < ui_.items.size(); ++k) {
+        const UiItem& it = ui_.items[k];
+        if ((it.kind == UiItem::Kind::Button && it.button == &control) || (it.kind == UiItem::Kind::Slider && it.slider == &control)) {
+            *index = indices[k];
+            return &it;
+        }
+    }
+    return nullptr;
+}
+
+void App::PushMouse(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.windowID = SDL_GetWindowID(window_);
+        e.motion.which = 0;
+        e.motion.x = x, e.motion.y = y;
+        e.motion.state = 0;
+    } else {
+        e.button.windowID = SDL_GetWindowID(window_);
+        e.button.which = 0;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = x, e.button.y = y;
+    }
+    SDL_PushEvent(&e);
+}
+
+std::optional<std::string> App::ClickButton(Button& button) {
+    LayoutScene scene;
+    int index = -1;
+    const UiItem* it = DrawnItemOf(button, scene, &index);
+    if (!it) return fmt::format("nothing: it is not drawn (no active canvas above it) {}", ScreenName());
+    const Rect r = it->rect;
+    if (r.w < 1 || r.h < 1) return fmt::format("nothing: it is drawn with no size ({}) {}", RectText(r), ScreenName());
+    // A mouse sits on whole points.
+    const int x = static_cast<int>(std::floor(r.cx())), y = static_cast<int>(std::floor(r.cy()));
+    std::string why;
+    if (!Reaches(scene, index, static_cast<float>(x), static_cast<float>(y), &why))
+        return fmt::format("{} (it is drawn at {}) {}", why, RectText(r), ScreenName());
+    clickLanded_ = false;
+    PushMouse(SDL_MOUSEMOTION, x, y);
+    PushMouse(SDL_MOUSEBUTTONDOWN, x, y);
+    PushMouse(SDL_MOUSEBUTTONUP, x, y);
+    PollEvents();
+    if (!clickLanded_) return fmt::format("no click at ({}, {}): the window did not route it to the button", x, y);
+    return std::nullopt;
+}
+
+std::optional<std::string> App::DragSlider(Slider& slider, float value) {
+    LayoutScene scene;
+    int index = -1;
+    const UiItem* it = DrawnItemOf(slider, scene, &index);
+    if (!it) return fmt::format("nothing: it is not drawn (no active canvas above it) {}", ScreenName());
+    const Rect r = it->rect;
+    if (r.w < 1 || r.h < 1) return fmt::format("nothing: it is drawn with no size ({}) {}", RectText(r), ScreenName());
+    // The knob's travel as the slider is drawn and routed (Pointer, UiDraw).
+    const float knob = std::max(4.0f, r.h * 0.45f), span = std::max(1.0f, r.w - 2 * knob);
+    const float range = slider.maxValue - slider.minValue;
+    auto knobX = [&](float v) { return r.x + knob + (range != 0 ? std::clamp((v - slider.minValue) / range, 0.0f, 1.0f) : 0.0f) * span; };
+    const int x0 = static_cast<int>(std::lround(knobX(slider.value()))), y = static_cast<int>(std::floor(r.cy()));
+    const int x1 = static_cast<int>(std::lround(knobX(value)));
+    std::string why;
+    if (!Reaches(scene, index, static_cast<float>(x0), static_cast<float>(y), &why))
+        return fmt::format("{} (its knob is at ({}, {})) {}", why, x0, y, ScreenName());
+    PushMouse(SDL_MOUSEMOTION, x0, y);
+    PushMouse(SDL_MOUSEBUTTONDOWN, x0, y);
+    PushMouse(SDL_MOUSEMOTION, x1, y);
+    PushMouse(SDL_MOUSEBUTTONUP, x1, y);
+    PollEvents();
+    // A mouse stops on whole points; the last fraction of a point is the script's exact value.
+    const float onePoint = range != 0 ? std::abs(range) / span * 1.01f : 0.0f;
+    const float lo = std::min(slider.minValue, slider.maxValue), hi = std::max(slider.minValue, slider.maxValue);
+    const float want = std::clamp(value, lo, hi);
+    if (std::abs(slider.value() - want) > onePoint + 1e-6f)
+        return fmt::format("the knob dragged from ({}, {}) to ({}, {}) left the value at {:g}", x0, y, x1, y, slider.value());
+    slider.SetValue(value);
+    LayoutUi(host_->world(), winW_, winH_, ui_);
+    return std::nullopt;
+}
+
+// =============================================================================================
 // drawing
 // =============================================================================================
 
@@ -548,7 +723,15 @@ void App::DrawFrame() {
     LayoutUi(world, winW_, winH_, ui_);
     ads_.Layout(adsdk::Network(), winW_, winH_);
 
-    renderer_.DrawMain(scene_, Viewport{0, 0, fbW_, fbH_});
+    if (options_.checkLayout) CheckFrameLayout();
+
+    if (options_.drawWorld) {
+        renderer_.DrawMain(scene_, Viewport{0, 0, fbW_, fbH_});
+    } else {
+        glViewport(0, 0, fbW_, fbH_);
+        glClearColor(0.32f, 0.42f, 0.50f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     // The minimap sits in the level's "Minimap" box (or the box of the object carrying the
     // MinimapRenderer), shown while that box is.
     minimapRect_.reset();
@@ -557,7 +740,7 @@ void App::DrawFrame() {
         for (const UiNode& n : ui_.nodes)
             if (n.object == mr->gameObject()) host = &n;
     if (!host) host = FindNode(ui_, "Minimap");
-    if (host && scene_.minimap) {
+    if (host && scene_.minimap && options_.drawWorld) {
         minimapRect_ = host->rect;
         const float sx = static_cast<float>(fbW_) / winW_, sy = static_cast<float>(fbH_) / winH_;
         const Rect& r = host->rect;

@@ -8,6 +8,7 @@
 #pragma once
 #include "frontend/desktop/AdsOverlay.h"
 #include "frontend/desktop/Input.h"
+#include "frontend/desktop/LayoutCheck.h"
 #include "frontend/desktop/Pointer.h"
 #include "frontend/desktop/Renderer.h"
 #include "frontend/desktop/SceneView.h"
@@ -39,7 +40,8 @@ struct AppOptions {
     bool fullscreen = false;
     bool vsync = true;
     int fpsCap = 0;                  // frames per second, 0: none (vsync alone)
-    bool pauseOnFocusLoss = true;    // the app's pause and resume events follow the window's focus
+    bool pauseOnFocusLoss = true;    // losing focus pauses the level (as its pause button)
+    bool backgroundOnMinimise = true;  // minimised or hidden is the app in the background
     bool touchControls = false;      // show the on-screen driving buttons from the start
     bool autoAccelerate = false;
     bool sound = true;
@@ -52,6 +54,8 @@ struct AppOptions {
     uint64_t seed = 1;
     bool realDevice = true;          // device facts from this machine (memory); scripts use the defaults
     std::optional<std::filesystem::path> keyBindings;  // a controls file (see KeyBindings::Parse)
+    bool drawWorld = true;    // false: the screens over a plain background (fast layout checks)
+    bool checkLayout = false; // every drawn frame goes through the layout check (TakeFindings)
 };
 
 class App {
@@ -77,6 +81,19 @@ class App {
     // handles window events and draws.
     void SetDrawOnTicks(bool on) { drawOnTicks_ = on; }
     bool quitRequested() const { return quit_; }
+
+    // Scripts with a real pointer: a left click at the centre of the button as drawn, or a drag of
+    // the slider's knob to `value`, pushed as SDL mouse events and handled as a player's. Nullopt
+    // when it went to the control; otherwise what the pointer met instead (and nothing is clicked).
+    std::optional<std::string> ClickButton(Button& button);
+    std::optional<std::string> DragSlider(Slider& slider, float value);
+    // Layout findings of the frames drawn since the last call, each distinct one once per run.
+    std::vector<std::string> TakeFindings();
+    // The scene's name and its open panels, as findings name a screen.
+    std::string ScreenName() const;
+
+    // The smoothed cost of a drawn frame, as the F3 overlay shows it (ms; 0 before the first).
+    double frameMs() const { return frameMs_; }
 
     // What a mode on top of the game (a replay, a ghost) adds to each frame. `event` sees every
     // window event first and swallows it by returning true; `scene` may change the 3D view before
@@ -109,6 +126,7 @@ class App {
     // A finger that multi-touch being off made the game ignore (forgotten once lifted).
     bool Ignored(int64_t finger, bool lifted);
     void SetFocus(bool focused);
+    void SetBackground(bool background);
     void ApplyInput();
     void DrawFrame();  // into the back buffer
     void Present();    // swaps, and finishes the frame where the swap alone would not
@@ -117,6 +135,10 @@ class App {
     void DrawDebug();
     void ToggleFullscreen();
     void UpdateSizes();
+    void CheckFrameLayout();
+    void NoteFrameTime(uint64_t start);
+    const UiItem* DrawnItemOf(const Component& control, LayoutScene& scene, int* index);
+    void PushMouse(Uint32 type, int x, int y);
 
     AppOptions options_;
     Hooks hooks_;
@@ -156,6 +178,12 @@ class App {
     std::optional<Rect> minimapRect_;
     std::string shareNotice_;  // what the last share did, shown for a few seconds
     double shareNoticeUntil_ = 0;  // run clock, s
+    LayoutReport layoutReport_;
+    std::vector<std::string> findings_;  // not yet taken
+    bool clickLanded_ = false;  // the last mouse release clicked a game button
+    bool background_ = false;  // minimised or hidden
+    static constexpr double kUiOnlyPresentEvery = 0.5;  // s of the run's clock, without the 3D world
+    double nextPresent_ = 0;
     std::string notice_;
     double noticeUntil_ = 0;  // run clock, s
 };

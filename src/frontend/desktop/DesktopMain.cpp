@@ -71,11 +71,12 @@ int Main(int argc, char** argv) {
     int car = 0, fpsCap = 0;
     uint64_t seed = 0;
     bool fullscreen = false, noVsync = false, noFocusPause = false, touch = false, autoAccel = false, mute = false,
-         debug = false, trace = false;
+         debug = false, trace = false, realInput = false, checkLayout = false, uiOnly = false;
     cli.add_option("--level", level, "Start a level as the menu would: training:N, career:N, timetrial:N, free or free:N");
     auto* carOpt = cli.add_option("--car", car, "The car to drive with --level (0 to 9)")->check(CLI::Range(0, 9));
     cli.add_option("--script", script, "Run a scenario script on the window (with `screenshot FILE`); exit 0, 1 or 2 as taxigame-sim run");
-    cli.add_option("--data-dir", dataDir, "Where the saved game lives (default $XDG_DATA_HOME/taxigame; a script uses a fresh one)");
+    cli.add_option("--data-dir", dataDir,
+                   "Where the saved game lives (default $XDG_DATA_HOME/taxigame); a script starts from a fresh store unless this names one");
     cli.add_option("--size", size, "Window size in points, WIDTHxHEIGHT (default 1280x720)");
     cli.add_flag("--fullscreen", fullscreen, "Start fullscreen (F11 toggles)");
     cli.add_flag("--no-vsync", noVsync, "Do not wait for the display's refresh");
@@ -91,6 +92,9 @@ int Main(int argc, char** argv) {
     cli.add_flag("--debug", debug, "Show the debug overlay from the start");
     cli.add_option("--seed", seed, "Random seed (default: a new one each run; 1 for scripts)");
     cli.add_flag("--trace", trace, "Scripts: print each command with its frame");
+    cli.add_flag("--real-input", realInput, "Scripts: press and slider become mouse clicks and drags where the control is drawn");
+    cli.add_flag("--check-layout", checkLayout, "Scripts: check every drawn frame (covered, uncaptioned, overflowing, off-screen)");
+    cli.add_flag("--ui-only", uiOnly, "Draw the screens over a plain background instead of the 3D world (fast checks)");
     cli.add_option("--record", recordFile, "Record this run to FILE (by default every run is recorded in $XDG_STATE_HOME/taxigame/replays/, the last ten kept; a script only with this)");
     cli.add_option("--ghosts", ghostSetting, "Time-trial ghosts on or off (kept with the saved game; on by default)")
         ->check(CLI::IsMember({"on", "off"}));
@@ -99,6 +103,11 @@ int Main(int argc, char** argv) {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return cli.exit(e);
+    }
+
+    if ((realInput || checkLayout) && script.empty()) {
+        std::fprintf(stderr, "taxigame: --real-input and --check-layout go with --script\n");
+        return 2;
     }
 
     std::optional<LevelChoice> choice;
@@ -139,6 +148,8 @@ int Main(int argc, char** argv) {
     o.autoAccelerate = autoAccel;
     o.sound = !mute;
     o.debugOverlay = debug;
+    o.drawWorld = !uiOnly;
+    o.checkLayout = checkLayout;
     o.sky = sky == "day" ? SkyChoice::Day : sky == "night" ? SkyChoice::Night : SkyChoice::Auto;
     const bool scripted = !script.empty();
     // A script draws the same every run: medium unless asked.
@@ -146,6 +157,7 @@ int Main(int argc, char** argv) {
     if (!o.quality && scripted) o.quality = Quality::Medium;
     // A script is a repeatable run: its own store, the run's clock, seed 1, the scenario's device.
     o.pauseOnFocusLoss = !noFocusPause && !scripted;
+    o.backgroundOnMinimise = !scripted;
     o.wallClock = !scripted;
     o.realDevice = !scripted;
     o.seed = seed ? seed : scripted ? 1 : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
@@ -235,7 +247,10 @@ int Main(int argc, char** argv) {
     if (scripted) {
         sim::RunOptions ro;
         ro.trace = trace;
-        code = RunScriptOnWindow(app, script, ro, std::cout);
+        WindowScriptOptions wo;
+        wo.realInput = realInput;
+        wo.checkLayout = checkLayout;
+        code = RunScriptOnWindow(app, script, ro, std::cout, wo);
     } else {
         code = app.Run();
     }

@@ -212,6 +212,15 @@ bool PressPauseOrResume(const UiFrame& ui) {
     return false;
 }
 
+bool PressPause(const UiFrame& ui) {
+    for (const UiItem& it : ui.items) {
+        if (it.kind != UiItem::Kind::Button || !Usable(it) || !BoundTo(*it.button, "PuseMethod")) continue;
+        it.button->Press();
+        return true;
+    }
+    return false;
+}
+
 void TouchControls::Layout(float w, float h, const Rect* pedals, const Rect* avoid) {
     float s = UiScale(w, h);
     float size = 120 * s, gap = 24 * s, margin = 24 * s;

@@ -74,6 +74,9 @@ void ApplyDrive(VehicleController& car, const DriveInput& in);
 // the game is already paused, the one bound to "ResumeButton"; in the settings panel, the one bound
 // to "CloseSettingMethod". False when none is on screen.
 bool PressPauseOrResume(const UiFrame& ui);
+// The level's pause button only (the window lost focus): false when none is usable on screen (not
+// in a level, or already paused).
+bool PressPause(const UiFrame& ui);
 
 // On-screen driving buttons, two each side: steer left and right bottom-left, brake and throttle
 // bottom-right. Shown in a level once a touch was seen (or when asked for).

@@ -204,6 +204,8 @@ MeshData BuildMesh(MeshKind kind) {
         case MeshKind::ShowroomWall: return models::ShowroomWallModel();
         case MeshKind::Coin: return models::CoinModel();
         case MeshKind::StageLamp: return models::StageLampModel();
+        case MeshKind::BuildingFar: return models::BuildingFarModel();
+        case MeshKind::CarFar: return models::CarFarModel();
         case MeshKind::Count: break;
         default: break;
     }
@@ -226,15 +228,36 @@ MeshKind PosedKind(MeshKind kind, const float position[3], const float rotation[
     return static_cast<MeshKind>(static_cast<int>(MeshKind::Walk0) + frame);
 }
 
-bool DrawnOnMinimap(MeshKind kind) {
+FarMesh FarMeshOf(MeshKind kind) {
+    if (InFamily(kind, MeshKind::Building0, kBuildingModels)) return {70, MeshKind::BuildingFar};
+    if (InFamily(kind, MeshKind::Car0, kCarModels)) return {40, MeshKind::CarFar};
+    if (InFamily(kind, MeshKind::Walk0, kWalkFrames)) return {50, MeshKind::Count};
     switch (kind) {
-        case MeshKind::Cube:
-        case MeshKind::Plane:
+        case MeshKind::Wheel:
+        case MeshKind::LaneDashes:
+        case MeshKind::Head:
+        case MeshKind::Person:
+        case MeshKind::PersonWave:
+        case MeshKind::TaxiSign: return {50, MeshKind::Count};
         case MeshKind::RoadGreen:
         case MeshKind::RoadRed:
         case MeshKind::Block:
-        case MeshKind::Park: return true;
-        default: return InFamily(kind, MeshKind::Car0, kCarModels) || InFamily(kind, MeshKind::Building0, kBuildingModels);
+        case MeshKind::Park: return {80, MeshKind::Cube};
+        default: return {1e9f, kind};
+    }
+}
+
+MeshKind MinimapMesh(MeshKind kind) {
+    switch (kind) {
+        case MeshKind::Plane: return MeshKind::Plane;
+        case MeshKind::Cube:
+        case MeshKind::RoadGreen:
+        case MeshKind::RoadRed:
+        case MeshKind::Block:
+        case MeshKind::Park: return MeshKind::Cube;
+        default:
+            if (InFamily(kind, MeshKind::Car0, kCarModels) || InFamily(kind, MeshKind::Building0, kBuildingModels)) return MeshKind::Cube;
+            return MeshKind::Count;
     }
 }
 

@@ -57,6 +57,8 @@ enum class MeshKind : uint8_t {
     ShowroomWall,
     Coin,
     StageLamp,
+    BuildingFar,
+    CarFar,
     Count
 };
 inline constexpr int kMeshKinds = static_cast<int>(MeshKind::Count);
@@ -111,7 +113,16 @@ inline constexpr float kRoadLampZ = 0.25f, kRoadLampSide = 1.0f, kRoadLampHeight
 // still when it stops). Other kinds are returned as they are.
 MeshKind PosedKind(MeshKind kind, const float position[3], const float rotation[4]);
 
-// Whether the minimap draws the kind (what reads from above at that size).
-bool DrawnOnMinimap(MeshKind kind);
+// Level of detail: what stands in for the kind beyond `distance` metres (`kind` itself when
+// nothing does, Count when it is not drawn that far: wheels, people, lane dashes).
+struct FarMesh {
+    float distance;
+    MeshKind mesh;
+};
+FarMesh FarMeshOf(MeshKind kind);
+
+// What the minimap draws for the kind: from above at that size a plain box reads as well as the
+// model and costs a fraction of its vertices. Count: not drawn.
+MeshKind MinimapMesh(MeshKind kind);
 
 }  // namespace tg::desktop

@@ -832,18 +832,34 @@ void Renderer::CullAll(const SceneSnapshot& scene, const CameraView& cam, float 
     Frustum frustum(vp);
     const float farClip = cam.orthographic ? 1e9f : std::max(cam.farClip, 1.0f);
     const auto& sets = transparent ? scene.transparent : scene.opaque;
+    for (auto& byPattern : visible_)
+        for (auto& v : byPattern) v.clear();
+    auto keep = [&](const Instance& i, MeshKind shown) {
+        const auto s = static_cast<size_t>(shown);
+        visible_[s][static_cast<size_t>(std::max(kindClass_[s], PatternClass(i)))].push_back(i);
+    };
     for (size_t k = 0; k < sets.size(); ++k) {
         const auto kind = static_cast<MeshKind>(k);
+        // The minimap draws a plain stand-in for a detailed model (or nothing).
+        const MeshKind shown = details ? kind : MinimapMesh(kind);
+        if (shown == MeshKind::Count) continue;
         const bool box = kind == MeshKind::Cube || kind == MeshKind::Plane;
-        for (auto& v : visible_[k]) v.clear();
-        if (!details && !DrawnOnMinimap(kind)) continue;
         const float reach = box || cam.orthographic ? farClip : std::min(farClip, settings_.detailDistance);
         Cull(sets[k], frustum, cam.eye, reach, culled_);
-        for (const Instance& i : culled_) visible_[k][static_cast<size_t>(std::max(kindClass_[k], PatternClass(i)))].push_back(i);
-        // Near things first: the depth test then throws away most hidden pixels before shading.
-        // Transparent ones far to near, so they blend over each other correctly.
-        for (auto& v : visible_[k]) SortByDistance(v, cam.eye, !transparent);
+        // Far instances take their kind's stand-in (fewer vertices, which llvmpipe shades on the
+        // calling thread); a stand-in of Count is not drawn that far.
+        const FarMesh lod = details && !cam.orthographic ? FarMeshOf(kind) : FarMesh{1e9f, kind};
+        const float d2 = lod.distance * lod.distance;
+        for (const Instance& i : culled_) {
+            const float dx = i.position[0] - cam.eye.x, dy = i.position[1] - cam.eye.y, dz = i.position[2] - cam.eye.z;
+            if (lod.mesh == kind || dx * dx + dy * dy + dz * dz <= d2) keep(i, shown);
+            else if (lod.mesh != MeshKind::Count) keep(i, lod.mesh);
+        }
     }
+    // Near things first: the depth test then throws away most hidden pixels before shading.
+    // Transparent ones far to near, so they blend over each other correctly.
+    for (auto& byPattern : visible_)
+        for (auto& v : byPattern) SortByDistance(v, cam.eye, !transparent);
 }
 
 void Renderer::SetMeshUniforms(const MeshProgram& m, const SceneSnapshot& scene, const CameraView& cam, const glm::mat4& vp,

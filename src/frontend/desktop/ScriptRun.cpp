@@ -9,7 +9,8 @@
 
 namespace tg::desktop {
 
-int RunScriptOnWindow(App& app, const std::string& file, const sim::RunOptions& options, std::ostream& out) {
+int RunScriptOnWindow(App& app, const std::string& file, const sim::RunOptions& options, std::ostream& out,
+                      const WindowScriptOptions& window) {
     std::string unreadable;
     const std::optional<std::string> text = sim::ReadScenarioFile(file, &unreadable);
     if (!text) {
@@ -22,6 +23,11 @@ int RunScriptOnWindow(App& app, const std::string& file, const sim::RunOptions& 
         if (app.Screenshot(png, &why)) return std::nullopt;
         return why;
     };
+    if (window.realInput) {
+        ro.press = [&app](Button& b) { return app.ClickButton(b); };
+        ro.slide = [&app](Slider& s, float v) { return app.DragSlider(s, v); };
+    }
+    if (window.checkLayout) ro.findings = [&app] { return app.TakeFindings(); };
     app.SetDrawOnTicks(true);
     int code = sim::RunScript(app.host(), file, *text, ro, out);
     app.SetDrawOnTicks(false);

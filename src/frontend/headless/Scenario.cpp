@@ -330,7 +330,8 @@ std::string Quote(std::string_view s) {
 class Interpreter {
    public:
     Interpreter(GameHost& host, std::string file, std::ostream& out, const RunOptions& options)
-        : host_(host), file_(std::move(file)), out_(out), trace_(options.trace), screenshot_(options.screenshot) {
+        : host_(host), file_(std::move(file)), out_(out), trace_(options.trace), screenshot_(options.screenshot),
+          press_(options.press), slide_(options.slide), findings_(options.findings) {
         dt_ = options.dt.value_or(1.0 / 60.0);
     }
 
@@ -351,6 +352,8 @@ class Interpreter {
                                         host_.realNow(), Trim(line));
                 Exec(toks);
                 host_.SyncBackground();
+                if (findings_)
+                    for (const std::string& f : findings_()) Fail(f);
             } catch (const CommandError& e) {
                 Report(fmt::format("error: {}", e.what()));
                 return kExitError;
@@ -686,6 +689,10 @@ class Interpreter {
         auto* b = static_cast<Button*>(ComponentOf(t, "Button", ref));
         std::string why = Unusable(*b, b->interactable);
         if (!why.empty()) return Fail(fmt::format("expected {} to be pressable, got {}", ref.text, why));
+        if (press_) {
+            if (auto missed = press_(*b)) Fail(fmt::format("expected {} to take the click, got {}", ref.text, *missed));
+            return;
+        }
         b->Press();
     }
 
@@ -694,6 +701,10 @@ class Interpreter {
         auto* s = static_cast<Slider*>(ComponentOf(t, "Slider", ref));
         std::string why = Unusable(*s, s->interactable);
         if (!why.empty()) return Fail(fmt::format("expected {} to be movable, got {}", ref.text, why));
+        if (slide_) {
+            if (auto missed = slide_(*s, static_cast<float>(value))) Fail(fmt::format("expected {} to follow the drag, got {}", ref.text, *missed));
+            return;
+        }
         s->SetValue(static_cast<float>(value));
     }
 
@@ -1159,6 +1170,9 @@ class Interpreter {
     std::ostream& out_;
     bool trace_;
     std::function<std::optional<std::string>(const std::string&)> screenshot_;
+    std::function<std::optional<std::string>(Button&)> press_;
+    std::function<std::optional<std::string>(Slider&, float)> slide_;
+    std::function<std::vector<std::string>()> findings_;
     double dt_;
     double target_ = 0;  // where `advance` brings the run's clock
     int line_ = 0;

@@ -38,6 +38,11 @@
 #include <string_view>
 #include <vector>
 
+namespace tg {
+class Button;
+class Slider;
+}  // namespace tg
+
 namespace tg::sim {
 
 class GameHost;
@@ -50,6 +55,14 @@ struct RunOptions {
     // Writes the picture for `screenshot FILE`; returns why it could not (the line then fails
     // with exit 2). Unset (headless): the command is accepted and does nothing.
     std::function<std::optional<std::string>(const std::string& file)> screenshot;
+    // The window's real pointer: when set, `press` and `slider` (once the widget is usable) go
+    // through it instead of acting on the widget directly. A returned text is an expect-style
+    // failure: what the pointer met instead.
+    std::function<std::optional<std::string>(Button& button)> press;
+    std::function<std::optional<std::string>(Slider& slider, float value)> slide;
+    // Problems found while the command ran (the window's layout check), each reported as an
+    // expect-style failure at that line.
+    std::function<std::vector<std::string>()> findings;
     // Records the run as a player's (RunScenarioText only).
     std::optional<std::filesystem::path> record;
 };

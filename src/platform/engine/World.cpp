@@ -328,12 +328,8 @@ void World::InvokeHeap::push(const InvokeEntry& e) {
     v_[i] = e;
 }
 
-// The entry that moves down is nearly always one of the latest due (a repeating call's next run,
-// the heap's last leaf): the hole goes down the smaller children to a leaf without comparing it on
-// the way, and it then climbs back the step or two it needs.
 void World::InvokeHeap::SiftDown(size_t i, const InvokeEntry& e) {
     const size_t n = v_.size();
-    const size_t top = i;
     while (true) {
         const size_t first = 4 * i + 1;
         if (first >= n) break;
@@ -341,14 +337,9 @@ void World::InvokeHeap::SiftDown(size_t i, const InvokeEntry& e) {
         const size_t end = std::min(first + 4, n);
         for (size_t c = first + 1; c < end; ++c)
             if (v_[c].Before(v_[best])) best = c;
+        if (!v_[best].Before(e)) break;
         v_[i] = v_[best];
         i = best;
-    }
-    while (i > top) {
-        const size_t parent = (i - 1) / 4;
-        if (!e.Before(v_[parent])) break;
-        v_[i] = v_[parent];
-        i = parent;
     }
     v_[i] = e;
 }

@@ -108,7 +108,7 @@ void LowerBody(ModelBuilder& b, const Style& s) {
 
     std::vector<float> zs = {0.5f, 0.49f, 0.47f, 0.42f, 0.36f, s.zA, s.zA - 0.02f, 0.0f, s.zD, s.zD - 0.04f, -0.45f, -0.47f, -0.49f, -0.5f};
     for (float c : {axle, -axle})
-        for (int i = 0; i <= 8; ++i) zs.push_back(c - archR + 2 * archR * static_cast<float>(i) / 8);
+        for (int i = 0; i <= 6; ++i) zs.push_back(c - archR + 2 * archR * static_cast<float>(i) / 6);
     std::sort(zs.begin(), zs.end(), std::greater<>());
     std::vector<float> z;
     for (float v : zs)
@@ -229,8 +229,8 @@ MeshData Car(int index) {
 
 MeshData Wheel() {
     ModelBuilder b;
-    constexpr int kSlices = 16;
-    constexpr float kRim = 0.34f, kFace = 0.42f;
+    constexpr int kSlices = 10;
+    constexpr float kRim = 0.34f, kFace = 0.49f;
     const Look tyre = Paint(1.0f), wall = Paint(1.5f);
     const Look silver = Fixed(0.74f, 0.76f, 0.8f), dark = Fixed(0.1f, 0.1f, 0.11f);
     // Tread with rounded shoulders, then the sidewalls down to the rim.
@@ -244,9 +244,6 @@ MeshData Wheel() {
         const float x = side * 0.5f, face = side * kFace;
         for (int s = 0; s < kSlices; ++s) {
             b.Quad(ring(kRim, x, s), ring(0.46f, x, s), ring(0.46f, x, s + 1), ring(kRim, x, s + 1), V3(0), wall);
-            // The rim's lip, seen from outside looking into the dish.
-            const V3 outward = ring(2.0f, (x + face) * 0.5f, s) + ring(2.0f, (x + face) * 0.5f, s + 1);
-            b.Quad(ring(kRim, x, s), ring(kRim, face, s), ring(kRim, face, s + 1), ring(kRim, x, s + 1), outward, silver);
             // The dish: a silver ring round a dark centre.
             b.Quad(ring(kRim, face, s), ring(0.27f, face, s), ring(0.27f, face, s + 1), ring(kRim, face, s + 1), V3(0), silver);
             b.Tri(V3(face, 0, 0), ring(0.27f, face, s), ring(0.27f, face, s + 1), V3(0), dark);

@@ -330,6 +330,21 @@ MeshData Railing() {
 
 }  // namespace
 
+MeshData BuildingFarModel() {
+    ModelBuilder b;
+    b.Box(V3(0), V3(1), Look{1, 1, 1, 1, material::kFacade});
+    MeshData m = b.Take();
+    LookUp(m, 0, Fixed(0.42f, 0.42f, 0.44f));
+    return m;
+}
+
+MeshData CarFarModel() {
+    ModelBuilder b;
+    b.Box(V3(0), V3(1), Paint(1.0f));
+    b.Box(V3(0, (0.5f + kCarRoof) * 0.5f, -0.05f), V3(0.86f, kCarRoof - 0.5f, 0.48f), Fixed(0.16f, 0.22f, 0.3f, material::kGlass));
+    return b.Take();
+}
+
 MeshData BuildingModel(int model) { return Building(std::clamp(model, 0, kBuildingModels - 1)); }
 MeshData RoadModel(bool green) { return Road(green); }
 MeshData LaneDashesModel() { return LaneDashes(); }

@@ -31,4 +31,8 @@ MeshData ShowroomWallModel();
 MeshData CoinModel();
 MeshData StageLampModel();
 
+// Far stand-ins: a building's walls with their window grid; a car as two boxes.
+MeshData BuildingFarModel();
+MeshData CarFarModel();
+
 }  // namespace tg::desktop::models
