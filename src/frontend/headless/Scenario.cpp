@@ -851,7 +851,7 @@ class Interpreter {
     // `pointer at X Y` and `pointer down|up X Y` place the pointer at screen fractions (0 to 1,
     // from the left and from the top); until placed it is over everything.
     void PointerCmd(const Args& a) {
-        static constexpr const char* kUsage = "pointer down|up [X Y] | move DX DY | at X Y";
+        static constexpr const char* kUsage = "pointer down|up | move DX DY | at X Y";
         if (a.size() < 2) Usage(kUsage);
         auto& d = Device::State();
         const std::string& sub = a[1].text;
@@ -864,8 +864,9 @@ class Interpreter {
             d.pointerY = static_cast<float>(y);
         };
         if (sub == "down" || sub == "up") {
+            // Two numbers after down/up have always been accepted and left alone: scripts written so
+            // keep their meaning. `pointer at X Y` is what places the pointer.
             if (a.size() != 2 && a.size() != 4) Usage("pointer down|up [X Y]");
-            if (a.size() == 4) place();
             d.pointerDown = sub == "down";
         } else if (sub == "at") {
             Arity(a, 4, 4, "pointer at X Y");

@@ -37,8 +37,8 @@ int Main(int argc, char** argv) {
     run->add_option("--record", record, "Record the run of one script as a player's (boot, scene, press, slider, pointer, network, app, time)");
     run->footer(
         "Pointer: `pointer down|up|move DX DY` as ever; `pointer at X Y` places the pointer at a point of\n"
-        "the view, X from the left and Y from the top, each a fraction from 0 to 1, and `pointer down X Y`\n"
-        "/ `pointer up X Y` place it, then press or release. A pointer never placed is over everything\n"
+        "the view, X from the left and Y from the top, each a fraction from 0 to 1 (press and release\n"
+        "there with `pointer down` / `pointer up`). A pointer never placed is over everything\n"
         "(a press starts every drag); once placed it stays put until placed again (`move` only reports\n"
         "motion on the axes). The showroom's turntable casts the ray from the main camera through it.");
     run->fallthrough();
