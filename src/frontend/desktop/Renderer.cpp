@@ -178,8 +178,8 @@ void main() {
         float fres = 0.08 + 0.92 * pow(1.0 - max(dot(n, view), 0.0), 5.0);
         vec3 r = reflect(-view, n);
         albedo = mix(albedo, skyAlong(r), clamp(fres * 1.3, 0.0, 0.85));
-        float spec = pow(max(dot(r, -uLightDir), 0.0), 80.0);
-        glow += uLightColor * spec * (1.0 - uNight * 0.5) * 1.5;
+        float glint = pow(max(dot(r, -uLightDir), 0.0), 80.0);
+        glow += uLightColor * glint * (1.0 - uNight * 0.5) * 1.5;
         alpha = mix(alpha, 1.0, fres);
     }
 #endif
