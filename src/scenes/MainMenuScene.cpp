@@ -571,7 +571,7 @@ void BuildGarage(World& w) {
     g->buybtn = ui::MakeButton(w, root, "BuyButton", "BUY", "bottom-centre", {-140, 80, 0}, {220, 70, 0}, g, "buy")->gameObject();
     g->playbtn = ui::MakeButton(w, root, "PlayButton", "SELECT", "bottom-centre", {140, 80, 0}, {220, 70, 0}, g, "select", Arg::None(),
                                 kGreen)->gameObject();
-    g->locked = ui::Label(w, root, "Locked", "LOCKED", "centre", {0, 130, 0}, {300, 50, 0}, 32)->gameObject();
+    g->locked = ui::Label(w, root, "Locked", "LOCKED", "bottom-centre", {140, 170, 0}, {220, 50, 0}, 32)->gameObject();
     g->price = ui::Label(w, root, "Price", "", "bottom-centre", {-140, 170, 0}, {220, 40, 0}, 28);
     g->leftbtn = ui::MakeButton(w, root, "LeftButton", "<", "middle-left", {80, 0, 0}, {80, 120, 0}, g, "left")->gameObject();
     g->rightbtn = ui::MakeButton(w, root, "RightButton", ">", "middle-right", {-80, 0, 0}, {80, 120, 0}, g, "right")->gameObject();
