@@ -21,6 +21,46 @@ std::string Header(bool gles) {
                 : "#version 330 core\nprecision highp float;\nprecision highp int;\n";
 }
 
+// Shared by both stages. The software rasteriser pays per pixel, so without a shadow map
+// (medium, low) plain surfaces are lit per vertex and their pixels only add fog; walls are lit per
+// vertex and draw their windows per pixel. Water, and everything under a shadow map, is lit per
+// pixel.
+constexpr const char* kMeshCommon = R"(
+#define PER_VERTEX (SHADOW_TAPS == 0 && PATTERN != 2)
+uniform vec3 uEye;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform float uNight;
+uniform vec3 uSkyZenith;
+uniform vec3 uSkyHorizon;
+vec3 skyAlong(vec3 dir) {
+    float h = clamp(dir.y, 0.0, 1.0);
+    return mix(uSkyHorizon, uSkyZenith, sqrt(h));
+}
+// Parts by their material: glass reflects the sky, lamps and lights glow.
+void materialLook(float mat, float braking, vec3 n, vec3 view, inout vec3 albedo, inout vec3 glow) {
+    if (mat > 0.5 && mat < 7.5 && abs(mat - 4.0) > 0.5 && abs(mat - 6.0) > 0.5) {
+        if (mat < 1.5 || mat > 4.5) {
+            // Glass (1) and shop glass (5): dark, with the sky in it; shop windows glow warm at night.
+            albedo = mix(albedo, skyAlong(reflect(-view, n)), 0.3 * (1.0 - abs(n.y)));
+            if (mat > 4.5 && mat < 5.5) glow += uNight * vec3(1.0, 0.78, 0.45) * 0.8;
+        } else if (mat < 2.5) {
+            glow += albedo * mix(0.3, 1.4, uNight);                // lamps and headlights
+        } else {
+            glow += albedo * max(braking * 1.3, uNight * 0.75);    // tail lights; bright braking
+        }
+    }
+}
+// Sky light from above, the ground's bounce from below, the sun as far as it reaches, and a faint
+// fill from the viewer that keeps faces turned from the sun readable (the taxi's back).
+vec3 lightAt(vec3 n, vec3 view, float sun) {
+    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    return ambient + uLightColor * sun + vec3(0.15 * max(dot(n, view), 0.0));
+}
+)";
+
 constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -34,16 +74,28 @@ layout(location = 8) in float aMaterial;
 layout(location = 9) in vec4 iMaterial;  // pattern, braking, pattern scale, spare
 uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
+out vec4 vColor;  // lit and glowing when lit per vertex, else the albedo
+out float vDepth;  // along the view: the fog's distance
+#if !(PER_VERTEX && PATTERN == 0)
 out vec3 vWorld;
 out vec3 vNormal;
-out vec4 vColor;
-out vec3 vLocal;
-out vec3 vShadow;
 out float vHeight;        // metres above the mesh's bottom
 flat out vec4 vMaterial;  // pattern, braking, pattern scale, emissive
 flat out float vMat;      // the vertex's material id
 flat out float vSeed;
+#endif
+#if PER_VERTEX && PATTERN == 1
+out vec3 vLight;  // what multiplies the wall's colour
+out vec3 vGlow;
+out vec3 vSky;    // the sky a window reflects
+#endif
+#if PATTERN == 2
+out vec3 vLocal;
 flat out float vTiling;
+#endif
+#if SHADOW_TAPS > 0
+out vec3 vShadow;
+#endif
 vec3 rotate(vec4 q, vec3 v) {
     vec3 t = 2.0 * cross(q.xyz, v);
     return v + q.w * t + cross(q.xyz, t);
@@ -52,55 +104,80 @@ void main() {
     vec3 world = iPositionEmissive.xyz + rotate(iRotation, aPosition * iScale.xyz + aOffset);
     // Inverse scale keeps normals right on stretched boxes.
     vec3 n = normalize(rotate(iRotation, aNormal / max(iScale.xyz, vec3(0.0001))));
+    vec4 color = vec4(mix(aColor.rgb, iColor.rgb * aColor.rgb, aColor.a), iColor.a);
+    gl_Position = uViewProj * vec4(world, 1.0);
+    vDepth = gl_Position.w;
+#if PER_VERTEX
+    vec3 view = normalize(uEye - world);
+    vec3 albedo = color.rgb;
+    vec3 glow = vec3(0.0);
+    materialLook(aMaterial, iMaterial.y, n, view, albedo, glow);
+    vec3 light = lightAt(n, view, max(dot(n, -uLightDir), 0.0));
+    float e = iPositionEmissive.w;
+#if PATTERN == 0
+    vColor = vec4(mix(albedo * light, color.rgb, e) + glow, color.a);
+#else
+    vColor = vec4(albedo, color.a);
+    vLight = light * (1.0 - e);
+    vGlow = glow + color.rgb * e;
+    vSky = skyAlong(reflect(-view, n));
+#endif
+#else
+    vColor = color;
+#endif
+#if !(PER_VERTEX && PATTERN == 0)
     vNormal = n;
     vWorld = world;
-    vColor = vec4(mix(aColor.rgb, iColor.rgb * aColor.rgb, aColor.a), iColor.a);
     vMaterial = vec4(iMaterial.xyz, iPositionEmissive.w);
     vMat = aMaterial;
     vHeight = (aPosition.y + 0.5) * iScale.y + aOffset.y;
+    vSeed = fract(sin(dot(floor(iPositionEmissive.xz), vec2(12.9898, 78.233))) * 43758.5453);
+#endif
+#if PATTERN == 2
     vLocal = aPosition;
     vTiling = iScale.w;
-    vSeed = fract(sin(dot(floor(iPositionEmissive.xz), vec2(12.9898, 78.233))) * 43758.5453);
+#endif
 #if SHADOW_TAPS > 0
     // A little along the normal: surfaces do not shadow themselves.
     vShadow = (uShadowMatrix * vec4(world + n * 0.06, 1.0)).xyz;
-#else
-    vShadow = vec3(0.0);
 #endif
-    gl_Position = uViewProj * vec4(world, 1.0);
 }
 )";
 
 constexpr const char* kMeshFragment = R"(
+in vec4 vColor;
+in float vDepth;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+out vec4 fragColor;
+vec3 fogged(vec3 c) {
+    float fog = clamp((vDepth - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+    return mix(c, uFogColor, fog * (2.0 - fog));
+}
+#if PER_VERTEX && PATTERN == 0
+void main() { fragColor = vec4(fogged(vColor.rgb), vColor.a); }
+#else
 in vec3 vWorld;
 in vec3 vNormal;
-in vec4 vColor;
-in vec3 vLocal;
-in vec3 vShadow;
 in float vHeight;
 flat in vec4 vMaterial;
 flat in float vMat;
 flat in float vSeed;
+#if PER_VERTEX
+in vec3 vLight;
+in vec3 vGlow;
+in vec3 vSky;
+#endif
+#if PATTERN == 2
+in vec3 vLocal;
 flat in float vTiling;
-uniform vec3 uEye;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uSkyAmbient;
-uniform vec3 uGroundAmbient;
-uniform vec3 uFogColor;
-uniform vec2 uFog;
+uniform float uTime;
+#endif
+#if SHADOW_TAPS > 0
+in vec3 vShadow;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
-uniform float uNight;
-uniform float uTime;
-uniform vec3 uSkyZenith;
-uniform vec3 uSkyHorizon;
-out vec4 fragColor;
-float hash2(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
 float sunShadow() {
-#if SHADOW_TAPS == 0
-    return 1.0;
-#else
     vec3 p = vShadow;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
 #if SHADOW_TAPS == 1
@@ -115,29 +192,19 @@ float sunShadow() {
     // Fade out towards the map's border instead of a hard line where it ends.
     vec2 edge = min(p.xy, 1.0 - p.xy);
     return mix(1.0, s, clamp(min(edge.x, edge.y) * 20.0, 0.0, 1.0));
+}
+#else
+float sunShadow() { return 1.0; }
 #endif
-}
-vec3 skyAlong(vec3 dir) {
-    float h = clamp(dir.y, 0.0, 1.0);
-    return mix(uSkyHorizon, uSkyZenith, sqrt(h));
-}
+float hash2(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
 void main() {
     vec3 n = normalize(vNormal);
-    vec3 toEye = uEye - vWorld;
-    float d = length(toEye);
-    vec3 view = toEye / max(d, 0.001);
+    vec3 view = normalize(uEye - vWorld);
     vec3 albedo = vColor.rgb;
     float alpha = vColor.a;
     vec3 glow = vec3(0.0);
     float gloss = 0.0;
-#if PATTERN == 0
-    if (vTiling > 0.0) {
-        // Soft ripples repeated `vTiling` times across each face.
-        vec3 p = vLocal * vTiling * 6.2831853;
-        float r = sin(p.x + 0.7 * sin(p.z)) * sin(p.z + 0.7 * sin(p.y + p.x));
-        albedo *= 0.9 + 0.1 * r;
-    }
-#elif PATTERN == 1
+#if PATTERN == 1
     // A wall asks for the grid by its vertices' material, a plain box by its instance.
     bool modelled = abs(vMat - 4.0) < 0.5;
     // A modelled building has its own shop fronts on the ground floor.
@@ -159,15 +226,19 @@ void main() {
         vec2 framed = smoothstep(frameLo - fw, frameLo + fw, f) * (1.0 - smoothstep(frameHi - fw, frameHi + fw, f));
         float frame = framed.x * framed.y * (1.0 - win);
         albedo = mix(albedo, vec3(0.86, 0.84, 0.8), frame * (ground ? 0.4 : 0.85));
-        vec3 glass = mix(vec3(0.12, 0.15, 0.2), skyAlong(reflect(-view, n)), 0.35);
-        albedo = mix(albedo, glass, win);
+#if PER_VERTEX
+        vec3 sky = vSky;
+#else
+        vec3 sky = skyAlong(reflect(-view, n));
+#endif
+        albedo = mix(albedo, mix(vec3(0.12, 0.15, 0.2), sky, 0.35), win);
         gloss = win;
         // At night a share of the windows are lit, each window by its own hash.
         float lit = step(hash2(cell + vec2(vSeed * 91.0, floor(dot(vWorld.xz, vec2(n.x, n.z)) * 0.1))), ground ? 0.6 : 0.38);
         vec3 warm = mix(vec3(1.0, 0.78, 0.45), vec3(0.9, 0.92, 1.0), step(0.8, hash2(cell.yx + vSeed)));
         glow += uNight * lit * win * warm * (0.75 + 0.25 * hash2(cell * 1.7));
     }
-#else
+#elif PATTERN == 2
     if (vMaterial.x > 2.5 || abs(vMat - 6.0) < 0.5) {
         // Water: moving waves tilt the normal; the sky shows in it more at grazing angles.
         vec2 p = vWorld.xz;
@@ -181,37 +252,29 @@ void main() {
         float glint = pow(max(dot(r, -uLightDir), 0.0), 80.0);
         glow += uLightColor * glint * (1.0 - uNight * 0.5) * 1.5;
         alpha = mix(alpha, 1.0, fres);
+    } else if (vTiling > 0.0) {
+        // Soft ripples repeated `vTiling` times across each face.
+        vec3 p = vLocal * vTiling * 6.2831853;
+        float r = sin(p.x + 0.7 * sin(p.z)) * sin(p.z + 0.7 * sin(p.y + p.x));
+        albedo *= 0.9 + 0.1 * r;
     }
 #endif
-    // Parts by their material: glass reflects the sky, lamps and lights glow.
-    float mat = vMat;
-    if (mat > 0.5 && mat < 7.5 && abs(mat - 4.0) > 0.5 && abs(mat - 6.0) > 0.5) {
-        if (mat < 1.5 || mat > 4.5) {
-            // Glass (1) and shop glass (5): dark, with the sky in it; shop windows glow warm at night.
-            albedo = mix(albedo, skyAlong(reflect(-view, n)), 0.3 * (1.0 - abs(n.y)));
-            if (mat > 4.5 && mat < 5.5) glow += uNight * vec3(1.0, 0.78, 0.45) * 0.8;
-        } else if (mat < 2.5) {
-            glow += albedo * mix(0.3, 1.4, uNight);                       // lamps and headlights
-        } else {
-            glow += albedo * max(vMaterial.y * 1.3, uNight * 0.75);       // tail lights; bright braking
-        }
-    }
+#if PER_VERTEX
+    vec3 c = albedo * vLight + vGlow + glow;
+#else
+    materialLook(vMat, vMaterial.y, n, view, albedo, glow);
     float ndotl = dot(n, -uLightDir);
     // Faces turned from the sun need no look into the shadow map.
     float shadow = ndotl > 0.0 ? sunShadow() : 0.0;
-    float diffuse = max(ndotl, 0.0) * shadow;
-    // Sky light from above, the ground's bounce from below.
-    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-    // A faint fill from the viewer keeps faces turned from the sun readable (the taxi's back).
-    float fill = 0.15 * max(dot(n, view), 0.0);
-    vec3 lit = albedo * (ambient + uLightColor * diffuse + vec3(fill));
+    vec3 lit = albedo * lightAt(n, view, max(ndotl, 0.0) * shadow);
 #if PATTERN == 1
     lit += gloss * uLightColor * pow(max(dot(reflect(uLightDir, n), view), 0.0), 40.0) * shadow;
 #endif
     vec3 c = mix(lit, vColor.rgb, vMaterial.w) + glow;
-    float fog = clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-    fragColor = vec4(mix(c, uFogColor, fog * (2.0 - fog)), alpha);
+#endif
+    fragColor = vec4(fogged(c), alpha);
 }
+#endif
 )";
 
 constexpr const char* kSkyVertex = R"(
@@ -422,10 +485,11 @@ void SortByDistance(std::vector<Instance>& v, const Vec3& eye, bool nearFirst) {
     });
 }
 
-// Which program variant draws an instance: plain (or rippled), facade, water.
+// Which program variant draws an instance: plain, facade, or water (and ripples).
 int PatternClass(const Instance& i) {
     const auto p = static_cast<Pattern>(static_cast<int>(i.pattern));
-    return p == Pattern::Facade ? 1 : p == Pattern::Water ? 2 : 0;
+    // Ripples are drawn per pixel, with the water.
+    return p == Pattern::Facade ? 1 : p == Pattern::Water || p == Pattern::Ripples ? 2 : 0;
 }
 
 // What a decal kind looks like: size and colour.
@@ -593,8 +657,8 @@ std::string VariantDefines(int variant) {
 }
 }  // namespace
 
-std::string Renderer::MeshVertexSource(bool gles, int variant) { return Header(gles) + VariantDefines(variant) + kMeshVertex; }
-std::string Renderer::MeshFragmentSource(bool gles, int variant) { return Header(gles) + VariantDefines(variant) + kMeshFragment; }
+std::string Renderer::MeshVertexSource(bool gles, int variant) { return Header(gles) + VariantDefines(variant) + kMeshCommon + kMeshVertex; }
+std::string Renderer::MeshFragmentSource(bool gles, int variant) { return Header(gles) + VariantDefines(variant) + kMeshCommon + kMeshFragment; }
 std::string Renderer::SkyVertexSource(bool gles) { return Header(gles) + kSkyVertex; }
 std::string Renderer::SkyFragmentSource(bool gles) { return Header(gles) + kSkyFragment; }
 
