@@ -76,7 +76,7 @@ uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
 out vec4 vColor;  // lit and glowing when lit per vertex, else the albedo
 out float vDepth;  // along the view: the fog's distance
-#if !(PER_VERTEX && PATTERN == 0)
+#if !PER_VERTEX
 out vec3 vWorld;
 out vec3 vNormal;
 out float vHeight;        // metres above the mesh's bottom
@@ -85,9 +85,12 @@ flat out float vMat;      // the vertex's material id
 flat out float vSeed;
 #endif
 #if PER_VERTEX && PATTERN == 1
-out vec3 vLight;  // what multiplies the wall's colour
-out vec3 vGlow;
-out vec3 vSky;    // the sky a window reflects
+// A wall's three colours lit (wall, window frame, window glass); the pixels pick between them.
+out vec4 vWall;
+out vec3 vFrame;
+out vec3 vGlass;
+out vec2 vGrid;  // window columns along the wall, floors up it
+flat out vec4 vCell;  // x: 0 no windows, 1 modelled wall, 2 plain box; y: the lowest floor with windows; zw: the wall's seed
 #endif
 #if PATTERN == 2
 out vec3 vLocal;
@@ -117,15 +120,26 @@ void main() {
 #if PATTERN == 0
     vColor = vec4(mix(albedo * light, color.rgb, e) + glow, color.a);
 #else
-    vColor = vec4(albedo, color.a);
-    vLight = light * (1.0 - e);
-    vGlow = glow + color.rgb * e;
-    vSky = skyAlong(reflect(-view, n));
+    vColor = color;
+    light *= 1.0 - e;
+    glow += color.rgb * e;
+    vWall = vec4(albedo * light + glow, color.a);
+    vFrame = vec3(0.86, 0.84, 0.8) * light + glow;
+    vGlass = mix(vec3(0.12, 0.15, 0.2), skyAlong(reflect(-view, n)), 0.35) * light + glow;
+    // A grid of windows from world position, varied per building by its seed; a modelled
+    // building has its own shop fronts on the ground floor.
+    bool modelled = abs(aMaterial - 4.0) < 0.5;
+    float floorH = iMaterial.z > 0.0 ? iMaterial.z : 3.0;
+    float seed = fract(sin(dot(floor(iPositionEmissive.xz), vec2(12.9898, 78.233))) * 43758.5453);
+    vec2 t = normalize(vec2(-n.z, n.x) + vec2(1e-6, 0.0));
+    vGrid = vec2(dot(world.xz, t) / (2.4 + seed * 1.2), ((aPosition.y + 0.5) * iScale.y + aOffset.y) / floorH);
+    float kind = (modelled || iMaterial.x > 1.5) && abs(n.y) < 0.5 ? (modelled ? 1.0 : 2.0) : 0.0;
+    vCell = vec4(kind, modelled ? 4.2 / floorH : -1e9, seed * 91.0, floor(dot(world.xz, n.xz) * 0.1));
 #endif
 #else
     vColor = color;
 #endif
-#if !(PER_VERTEX && PATTERN == 0)
+#if !PER_VERTEX
     vNormal = n;
     vWorld = world;
     vMaterial = vec4(iMaterial.xyz, iPositionEmissive.w);
@@ -156,6 +170,37 @@ vec3 fogged(vec3 c) {
 }
 #if PER_VERTEX && PATTERN == 0
 void main() { fragColor = vec4(fogged(vColor.rgb), vColor.a); }
+#elif PER_VERTEX && PATTERN == 1
+in vec4 vWall;
+in vec3 vFrame;
+in vec3 vGlass;
+in vec2 vGrid;
+flat in vec4 vCell;
+#if NIGHT
+float hash2(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+#endif
+void main() {
+    vec2 cell = floor(vGrid);
+    vec2 f = vGrid - cell;
+    // Edges a pixel wide whatever the distance: a linear ramp over the grid's change per pixel.
+    vec2 inv = 1.0 / max(fwidth(vGrid), vec2(0.0001));
+    bool ground = cell.y < 1.0 && vCell.x > 1.5;
+    vec2 lo = ground ? vec2(0.08, 0.06) : vec2(0.22, 0.3);
+    vec2 hi = ground ? vec2(0.92, 0.8) : vec2(0.78, 0.82);
+    float on = vCell.x > 0.5 && vGrid.y >= vCell.y ? 1.0 : 0.0;
+    vec2 a = clamp((f - lo) * inv + 0.5, 0.0, 1.0) * clamp((hi - f) * inv + 0.5, 0.0, 1.0);
+    vec2 b = clamp((f - lo + 0.05) * inv + 0.5, 0.0, 1.0) * clamp((hi + 0.05 - f) * inv + 0.5, 0.0, 1.0);
+    float win = a.x * a.y * on;
+    float frame = b.x * b.y * on * (1.0 - win);
+    vec3 c = mix(mix(vWall.rgb, vFrame, frame * (ground ? 0.4 : 0.85)), vGlass, win);
+#if NIGHT
+    // At night a share of the windows are lit, each window by its own hash.
+    float lit = step(hash2(cell + vCell.zw), ground ? 0.6 : 0.38);
+    vec3 warm = mix(vec3(1.0, 0.78, 0.45), vec3(0.9, 0.92, 1.0), step(0.8, hash2(cell.yx + vCell.z / 91.0)));
+    c += lit * win * warm * (0.75 + 0.25 * hash2(cell * 1.7));
+#endif
+    fragColor = vec4(fogged(c), vWall.a);
+}
 #else
 in vec3 vWorld;
 in vec3 vNormal;
@@ -163,11 +208,6 @@ in float vHeight;
 flat in vec4 vMaterial;
 flat in float vMat;
 flat in float vSeed;
-#if PER_VERTEX
-in vec3 vLight;
-in vec3 vGlow;
-in vec3 vSky;
-#endif
 #if PATTERN == 2
 in vec3 vLocal;
 flat in float vTiling;
@@ -226,12 +266,7 @@ void main() {
         vec2 framed = smoothstep(frameLo - fw, frameLo + fw, f) * (1.0 - smoothstep(frameHi - fw, frameHi + fw, f));
         float frame = framed.x * framed.y * (1.0 - win);
         albedo = mix(albedo, vec3(0.86, 0.84, 0.8), frame * (ground ? 0.4 : 0.85));
-#if PER_VERTEX
-        vec3 sky = vSky;
-#else
-        vec3 sky = skyAlong(reflect(-view, n));
-#endif
-        albedo = mix(albedo, mix(vec3(0.12, 0.15, 0.2), sky, 0.35), win);
+        albedo = mix(albedo, mix(vec3(0.12, 0.15, 0.2), skyAlong(reflect(-view, n)), 0.35), win);
         gloss = win;
         // At night a share of the windows are lit, each window by its own hash.
         float lit = step(hash2(cell + vec2(vSeed * 91.0, floor(dot(vWorld.xz, vec2(n.x, n.z)) * 0.1))), ground ? 0.6 : 0.38);
@@ -259,9 +294,6 @@ void main() {
         albedo *= 0.9 + 0.1 * r;
     }
 #endif
-#if PER_VERTEX
-    vec3 c = albedo * vLight + vGlow + glow;
-#else
     materialLook(vMat, vMaterial.y, n, view, albedo, glow);
     float ndotl = dot(n, -uLightDir);
     // Faces turned from the sun need no look into the shadow map.
@@ -271,7 +303,6 @@ void main() {
     lit += gloss * uLightColor * pow(max(dot(reflect(uLightDir, n), view), 0.0), 40.0) * shadow;
 #endif
     vec3 c = mix(lit, vColor.rgb, vMaterial.w) + glow;
-#endif
     fragColor = vec4(fogged(c), alpha);
 }
 #endif
@@ -492,6 +523,20 @@ int PatternClass(const Instance& i) {
     return p == Pattern::Facade ? 1 : p == Pattern::Water || p == Pattern::Ripples ? 2 : 0;
 }
 
+// Wide flat kinds that lie under everything else (a plain box is mostly ground, walls and water).
+bool IsGround(MeshKind k) {
+    switch (k) {
+        case MeshKind::Cube:
+        case MeshKind::Plane:
+        case MeshKind::RoadGreen:
+        case MeshKind::RoadRed:
+        case MeshKind::LaneDashes:
+        case MeshKind::Block:
+        case MeshKind::Park: return true;
+        default: return false;
+    }
+}
+
 // What a decal kind looks like: size and colour.
 struct DecalLook {
     float length, width;
@@ -653,7 +698,8 @@ SkyColors SkyColorsFor(Sky sky) {
 
 namespace {
 std::string VariantDefines(int variant) {
-    return "#define PATTERN " + std::to_string(variant / 3) + "\n#define SHADOW_TAPS " + std::to_string(std::array{0, 1, 4}[variant % 3]) + "\n";
+    return "#define PATTERN " + std::to_string(variant / 3 % Renderer::kPatternClasses) + "\n#define SHADOW_TAPS " +
+           std::to_string(std::array{0, 1, 4}[variant % 3]) + "\n#define NIGHT " + std::to_string(variant / (3 * Renderer::kPatternClasses)) + "\n";
 }
 }  // namespace
 
@@ -960,14 +1006,19 @@ void Renderer::SetMeshUniforms(const MeshProgram& m, const SceneSnapshot& scene,
 
 void Renderer::DrawVisible(const SceneSnapshot& scene, const CameraView& cam, const glm::mat4& vp, bool fog, bool shadows) {
     const int filter = shadows ? (settings_.shadowTaps >= 4 ? 2 : 1) : 0;
+    // What stands on the ground first, the ground last: the depth test then skips the ground's
+    // pixels behind cars and walls before they are shaded.
+    for (int onGround = 0; onGround < 2; ++onGround)
     for (int pattern = 0; pattern < kPatternClasses; ++pattern) {
         bool any = false;
-        for (const auto& byPattern : visible_) any = any || !byPattern[static_cast<size_t>(pattern)].empty();
+        for (size_t k = 0; k < visible_.size(); ++k)
+            any = any || (IsGround(static_cast<MeshKind>(k)) == (onGround == 1) && !visible_[k][static_cast<size_t>(pattern)].empty());
         if (!any) continue;
-        SetMeshUniforms(programs_[static_cast<size_t>(pattern * 3 + filter)], scene, cam, vp, fog, shadows);
+        const int night = scene.sky == Sky::Night ? 1 : 0;
+        SetMeshUniforms(programs_[static_cast<size_t>((night * kPatternClasses + pattern) * 3 + filter)], scene, cam, vp, fog, shadows);
         for (size_t k = 0; k < visible_.size(); ++k) {
             const auto& v = visible_[k][static_cast<size_t>(pattern)];
-            if (v.empty()) continue;
+            if (v.empty() || IsGround(static_cast<MeshKind>(k)) != (onGround == 1)) continue;
             MeshBuffers& m = meshes_[k];
             glBindVertexArray(m.vao);
             glBindBuffer(GL_ARRAY_BUFFER, m.instances);
@@ -986,6 +1037,7 @@ void Renderer::DrawVisible(const SceneSnapshot& scene, const CameraView& cam, co
             if (wheel) glDisable(GL_POLYGON_OFFSET_FILL);
             ++stats_.drawCalls;
             stats_.instancesDrawn += v.size();
+            stats_.triangles += v.size() * static_cast<size_t>(m.indexCount / 3);
         }
     }
 }

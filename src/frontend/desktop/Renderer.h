@@ -108,15 +108,17 @@ class Renderer {
     struct Stats {
         int drawCalls = 0;
         size_t instancesDrawn = 0;
+        size_t triangles = 0;  // in the main view and the minimap
         size_t shadowCasters = 0;
         size_t groundLights = 0;
     };
     const Stats& stats() const { return stats_; }
 
     // The shader sources as compiled (tests check that they stay inside GLSL ES 3.00).
-    // Mesh program variants: surface pattern (plain, facade, water) x shadow filter (none, 1, 4 taps).
+    // Mesh program variants: day or night x surface pattern (plain, facade, water) x shadow filter
+    // (none, 1, 4 taps).
     static constexpr int kPatternClasses = 3;
-    static constexpr int kVariants = kPatternClasses * 3;
+    static constexpr int kVariants = 2 * kPatternClasses * 3;
     static std::string MeshVertexSource(bool gles, int variant = 0);
     static std::string MeshFragmentSource(bool gles, int variant = 0);
     static std::string SkyVertexSource(bool gles);
