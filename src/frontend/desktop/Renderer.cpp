@@ -308,15 +308,39 @@ void main() {
 #endif
 )";
 
+// The sky: its gradient and glows are smooth, so a grid of vertices over the screen carries them
+// and the pixels add only the sun's (or the moon's) disc when it is in view, and the stars.
 constexpr const char* kSkyVertex = R"(
 uniform vec3 uForward;  // camera basis, scaled by the half extents of the view at distance 1
 uniform vec3 uRight;
 uniform vec3 uUp;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uSunDir;
 out vec3 vDir;
+out vec3 vColor;
 void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    // SKY_COLUMNS x SKY_ROWS quads of two triangles each, from the vertex's number alone.
+    int quad = gl_VertexID / 6;
+    int corner = gl_VertexID - quad * 6;
+    float cx = (corner == 1 || corner == 2 || corner == 4) ? 1.0 : 0.0;
+    float cy = (corner == 2 || corner == 4 || corner == 5) ? 1.0 : 0.0;
+    int row = quad / SKY_COLUMNS;
+    vec2 p = vec2((float(quad - row * SKY_COLUMNS) + cx) / float(SKY_COLUMNS), (float(row) + cy) / float(SKY_ROWS)) * 2.0 - 1.0;
     // Linear in screen space, so interpolation gives every pixel its exact view ray.
     vDir = uForward + p.x * uRight + p.y * uUp;
+    vec3 dir = normalize(vDir);
+    float h = dir.y;
+    vec3 c = h > 0.0 ? mix(uHorizon, uZenith, sqrt(h)) : mix(uHorizon, uGround, clamp(-h * 6.0, 0.0, 1.0));
+    float s = max(dot(dir, uSunDir), 0.0);
+#if NIGHT
+    // The city's glow low over the horizon and the moon's halo.
+    c += vec3(0.30, 0.20, 0.16) * exp(-abs(h) * 14.0) + vec3(0.08, 0.09, 0.14) * pow(s, 30.0);
+#else
+    c += vec3(1.0, 0.95, 0.8) * pow(s, 12.0) * 0.25;
+#endif
+    vColor = c;
     // On the far plane: drawn after the city, only where nothing else is.
     gl_Position = vec4(p, 1.0, 1.0);
 }
@@ -324,31 +348,30 @@ void main() {
 
 constexpr const char* kSkyFragment = R"(
 in vec3 vDir;
-uniform vec3 uZenith;
-uniform vec3 uHorizon;
-uniform vec3 uGround;
+in vec3 vColor;
 uniform vec3 uSunDir;
-uniform float uNight;
 out vec4 fragColor;
+#if NIGHT
 float hash(vec3 p) {
     p = fract(p * 0.3183099 + vec3(0.1, 0.2, 0.3));
     p *= 17.0;
     return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
 }
+#endif
 void main() {
+    vec3 c = vColor;
+#if NIGHT || DISC
     vec3 dir = normalize(vDir);
-    float h = dir.y;
-    vec3 c = h > 0.0 ? mix(uHorizon, uZenith, sqrt(h)) : mix(uHorizon, uGround, clamp(-h * 6.0, 0.0, 1.0));
-    float s = max(dot(dir, uSunDir), 0.0);
-    if (uNight > 0.5) {
-        // The city's glow low over the horizon, the moon, and stars above.
-        c += vec3(0.30, 0.20, 0.16) * exp(-abs(h) * 14.0);
-        c += vec3(0.85, 0.88, 1.0) * smoothstep(0.9990, 0.9993, s) + vec3(0.08, 0.09, 0.14) * pow(s, 30.0);
-        float r = hash(floor(dir * 240.0));
-        c += vec3(0.9) * step(0.9975, r) * smoothstep(0.02, 0.2, h);
-    } else {
-        c += vec3(1.0, 0.95, 0.8) * (smoothstep(0.9985, 0.9990, s) * 2.0 + pow(s, 12.0) * 0.25);
-    }
+    float s = dot(dir, uSunDir);
+#endif
+#if NIGHT
+    // The moon and the stars.
+    c += vec3(0.85, 0.88, 1.0) * smoothstep(0.9990, 0.9993, s) * float(DISC);
+    float r = hash(floor(dir * 240.0));
+    c += vec3(0.9) * step(0.9975, r) * smoothstep(0.02, 0.2, dir.y);
+#elif DISC
+    c += vec3(1.0, 0.95, 0.8) * smoothstep(0.9985, 0.9990, s) * 2.0;
+#endif
     fragColor = vec4(c, 1.0);
 }
 )";
@@ -705,8 +728,14 @@ std::string VariantDefines(int variant) {
 
 std::string Renderer::MeshVertexSource(bool gles, int variant) { return Header(gles) + VariantDefines(variant) + kMeshCommon + kMeshVertex; }
 std::string Renderer::MeshFragmentSource(bool gles, int variant) { return Header(gles) + VariantDefines(variant) + kMeshCommon + kMeshFragment; }
-std::string Renderer::SkyVertexSource(bool gles) { return Header(gles) + kSkyVertex; }
-std::string Renderer::SkyFragmentSource(bool gles) { return Header(gles) + kSkyFragment; }
+namespace {
+std::string SkyDefines(int variant) {
+    return "#define SKY_COLUMNS " + std::to_string(Renderer::kSkyColumns) + "\n#define SKY_ROWS " + std::to_string(Renderer::kSkyRows) + "\n#define NIGHT " +
+           std::to_string(variant / 2) + "\n#define DISC " + std::to_string(variant % 2) + "\n";
+}
+}  // namespace
+std::string Renderer::SkyVertexSource(bool gles, int variant) { return Header(gles) + SkyDefines(variant) + kSkyVertex; }
+std::string Renderer::SkyFragmentSource(bool gles, int variant) { return Header(gles) + SkyDefines(variant) + kSkyFragment; }
 
 Renderer::~Renderer() { Shutdown(); }
 
@@ -737,53 +766,91 @@ void Renderer::Shutdown() {
     shadowSize_ = 0;
     FreeTarget(scene_);
     FreeTarget(resolve_);
-    for (MeshProgram& m : programs_) glDeleteProgram(m.id);
+    for (MeshProgram& m : programs_)
+        if (m.id) glDeleteProgram(m.id);
     programs_ = {};
-    for (unsigned p : {skyProgram_, shadowProgram_, decalProgram_, fxaaProgram_}) glDeleteProgram(p);
+    for (SkyProgram& p : skyPrograms_)
+        if (p.id) glDeleteProgram(p.id);
+    skyPrograms_ = {};
+    for (unsigned p : {shadowProgram_, decalProgram_, fxaaProgram_}) glDeleteProgram(p);
+}
+
+const Renderer::MeshProgram* Renderer::MeshProgramFor(int variant, std::string* error) {
+    // Only walls look different at night: the other night variants are the day ones.
+    const int pattern = variant / 3 % kPatternClasses;
+    if (pattern != 1) variant %= 3 * kPatternClasses;
+    if (variant < 0 || variant >= kVariants) return nullptr;
+    MeshProgram& m = programs_[static_cast<size_t>(variant)];
+    if (m.id) return &m;
+    if (m.failed) return nullptr;
+    std::string why;
+    m.id = Link(MeshVertexSource(gles_, variant), MeshFragmentSource(gles_, variant), &why);
+    if (!m.id) {
+        m.failed = true;
+        log::Warn("mesh shader variant {} unavailable: {}", variant, why);
+        if (error) *error = why;
+        return nullptr;
+    }
+    auto loc = [&](const char* name) { return glGetUniformLocation(m.id, name); };
+    m.viewProj = loc("uViewProj");
+    m.eye = loc("uEye");
+    m.lightDir = loc("uLightDir");
+    m.lightColor = loc("uLightColor");
+    m.skyAmbient = loc("uSkyAmbient");
+    m.groundAmbient = loc("uGroundAmbient");
+    m.fogColor = loc("uFogColor");
+    m.fog = loc("uFog");
+    m.shadowMatrix = loc("uShadowMatrix");
+    m.shadowMap = loc("uShadowMap");
+    m.shadowTexel = loc("uShadowTexel");
+    m.night = loc("uNight");
+    m.time = loc("uTime");
+    m.skyZenith = loc("uSkyZenith");
+    m.skyHorizon = loc("uSkyHorizon");
+    return &m;
+}
+
+const Renderer::SkyProgram* Renderer::SkyProgramFor(int variant, std::string* error) {
+    if (variant < 0 || variant >= kSkyVariants) return nullptr;
+    SkyProgram& p = skyPrograms_[static_cast<size_t>(variant)];
+    if (p.id) return &p;
+    if (p.failed) return nullptr;
+    std::string why;
+    p.id = Link(SkyVertexSource(gles_, variant), SkyFragmentSource(gles_, variant), &why);
+    if (!p.id) {
+        p.failed = true;
+        log::Warn("sky shader variant {} unavailable: {}", variant, why);
+        if (error) *error = why;
+        return nullptr;
+    }
+    auto loc = [&](const char* name) { return glGetUniformLocation(p.id, name); };
+    p.forward = loc("uForward");
+    p.right = loc("uRight");
+    p.up = loc("uUp");
+    p.zenith = loc("uZenith");
+    p.horizon = loc("uHorizon");
+    p.ground = loc("uGround");
+    p.sunDir = loc("uSunDir");
+    return &p;
 }
 
 bool Renderer::Init(std::string* error, bool gles) {
     gles_ = gles;
     const std::string h = Header(gles);
     auto loc = [&](unsigned prog, const char* name) { return glGetUniformLocation(prog, name); };
-    // One program per surface pattern and shadow filter: the software rasteriser would otherwise
-    // pay for every branch on every pixel.
-    for (int v = 0; v < kVariants; ++v) {
-        MeshProgram& m = programs_[static_cast<size_t>(v)];
-        m.id = Link(MeshVertexSource(gles, v), MeshFragmentSource(gles, v), error);
-        if (!m.id) return false;
-        m.viewProj = loc(m.id, "uViewProj");
-        m.eye = loc(m.id, "uEye");
-        m.lightDir = loc(m.id, "uLightDir");
-        m.lightColor = loc(m.id, "uLightColor");
-        m.skyAmbient = loc(m.id, "uSkyAmbient");
-        m.groundAmbient = loc(m.id, "uGroundAmbient");
-        m.fogColor = loc(m.id, "uFogColor");
-        m.fog = loc(m.id, "uFog");
-        m.shadowMatrix = loc(m.id, "uShadowMatrix");
-        m.shadowMap = loc(m.id, "uShadowMap");
-        m.shadowTexel = loc(m.id, "uShadowTexel");
-        m.night = loc(m.id, "uNight");
-        m.time = loc(m.id, "uTime");
-        m.skyZenith = loc(m.id, "uSkyZenith");
-        m.skyHorizon = loc(m.id, "uSkyHorizon");
+    // One program per surface pattern, shadow filter and day or night: the software rasteriser
+    // would otherwise pay for every branch on every pixel. Each is linked when first drawn with
+    // (a compiled program holds memory); the default's are linked here, so a broken shader shows now.
+    for (int v : {0, 3, 6}) {
+        if (!MeshProgramFor(v, error)) return false;
     }
-    skyProgram_ = Link(SkyVertexSource(gles), SkyFragmentSource(gles), error);
-    if (!skyProgram_) return false;
+    if (!SkyProgramFor(0, error)) return false;
     shadowProgram_ = Link(h + kShadowVertex, h + kShadowFragment, error);
     if (!shadowProgram_) return false;
     decalProgram_ = Link(h + kDecalVertex, h + kDecalFragment, error);
     if (!decalProgram_) return false;
     fxaaProgram_ = Link(h + kFullscreenVertex, h + kFxaaFragment, error);
     if (!fxaaProgram_) return false;
-    uSkyForward_ = loc(skyProgram_, "uForward");
-    uSkyRight_ = loc(skyProgram_, "uRight");
-    uSkyUp_ = loc(skyProgram_, "uUp");
-    uZenith_ = loc(skyProgram_, "uZenith");
-    uHorizon_ = loc(skyProgram_, "uHorizon");
-    uGround_ = loc(skyProgram_, "uGround");
-    uSunDir_ = loc(skyProgram_, "uSunDir");
-    uSkyNight_ = loc(skyProgram_, "uNight");
     uShadowViewProj_ = loc(shadowProgram_, "uViewProj");
     uDecalViewProj_ = loc(decalProgram_, "uViewProj");
     uFxaaImage_ = loc(fxaaProgram_, "uImage");
@@ -917,20 +984,26 @@ bool Renderer::EnsureTarget(Target& t, int width, int height, int samples, bool 
 void Renderer::DrawSky(const SceneSnapshot& scene, const CameraView& cam, float aspect) {
     SkyColors sky = SkyColorsFor(scene.sky);
     const float ty = std::tan(glm::radians(std::clamp(cam.fieldOfView, 1.0f, 179.0f)) * 0.5f);
-    glUseProgram(skyProgram_);
-    Uniform(uSkyForward_, Forward(cam.rotation));
-    Uniform(uSkyRight_, Right(cam.rotation) * ty * aspect);
-    Uniform(uSkyUp_, Up(cam.rotation) * ty);
-    Uniform(uZenith_, sky.zenith);
-    Uniform(uHorizon_, sky.horizon);
-    Uniform(uGround_, sky.ground);
-    Uniform(uSunDir_, -scene.lightDirection);
-    glUniform1f(uSkyNight_, scene.sky == Sky::Night ? 1.0f : 0.0f);
+    // The disc only when the sun (or moon) is near the view: its pixels cost on every frame.
+    const Vec3 toSun = -scene.lightDirection;
+    const float cosHalfDiagonal = 1.0f / std::sqrt(1.0f + ty * ty * (1.0f + aspect * aspect));
+    const bool disc = glm::dot(glm::normalize(Forward(cam.rotation)), glm::normalize(toSun)) > cosHalfDiagonal - 0.05f;
+    const SkyProgram* program = SkyProgramFor((scene.sky == Sky::Night ? 2 : 0) + (disc ? 1 : 0), nullptr);
+    if (!program) return;
+    const SkyProgram& p = *program;
+    glUseProgram(p.id);
+    Uniform(p.forward, Forward(cam.rotation));
+    Uniform(p.right, Right(cam.rotation) * ty * aspect);
+    Uniform(p.up, Up(cam.rotation) * ty);
+    Uniform(p.zenith, sky.zenith);
+    Uniform(p.horizon, sky.horizon);
+    Uniform(p.ground, sky.ground);
+    Uniform(p.sunDir, toSun);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLES, 0, 6 * kSkyColumns * kSkyRows);
     ++stats_.drawCalls;
     glEnable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
@@ -1015,7 +1088,9 @@ void Renderer::DrawVisible(const SceneSnapshot& scene, const CameraView& cam, co
             any = any || (IsGround(static_cast<MeshKind>(k)) == (onGround == 1) && !visible_[k][static_cast<size_t>(pattern)].empty());
         if (!any) continue;
         const int night = scene.sky == Sky::Night ? 1 : 0;
-        SetMeshUniforms(programs_[static_cast<size_t>((night * kPatternClasses + pattern) * 3 + filter)], scene, cam, vp, fog, shadows);
+        const MeshProgram* program = MeshProgramFor((night * kPatternClasses + pattern) * 3 + filter, nullptr);
+        if (!program) continue;
+        SetMeshUniforms(*program, scene, cam, vp, fog, shadows);
         for (size_t k = 0; k < visible_.size(); ++k) {
             const auto& v = visible_[k][static_cast<size_t>(pattern)];
             if (v.empty() || IsGround(static_cast<MeshKind>(k)) != (onGround == 1)) continue;
