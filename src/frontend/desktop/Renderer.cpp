@@ -834,6 +834,14 @@ const Renderer::SkyProgram* Renderer::SkyProgramFor(int variant, std::string* er
     return &p;
 }
 
+bool Renderer::LinkEveryVariant(std::string* error) {
+    for (int v = 0; v < kVariants; ++v)
+        if (!MeshProgramFor(v, error)) return false;
+    for (int v = 0; v < kSkyVariants; ++v)
+        if (!SkyProgramFor(v, error)) return false;
+    return true;
+}
+
 bool Renderer::Init(std::string* error, bool gles) {
     gles_ = gles;
     const std::string h = Header(gles);

@@ -92,6 +92,9 @@ class Renderer {
     void Shutdown();
     // Needs a current GL 3.3 core (or GLES 3.0) context. False with the reason when a shader fails.
     bool Init(std::string* error, bool gles = false);
+    // Links every shader variant now (the others are linked when first drawn with): false with the
+    // reason of the first that fails. For tests.
+    bool LinkEveryVariant(std::string* error);
     // Clears the drawable and draws the main camera's view (a plain backdrop without one).
     void DrawMain(const SceneSnapshot& scene, const Viewport& vp);
     // The minimap camera's view inside `vp` (scissored); nothing without a minimap camera.
