@@ -775,6 +775,8 @@ void BuildGamePlay(World& w) {
         line->color = ui::kGold;
         ui::Icon(line->gameObject(), "coin");
         summary->lines.emplace_back(line);
+        // Opaque: the reward count drawn beneath must not show through.
+        if (Image* face = panel->GetComponent<Image>()) face->color.a = 1;
     }
     monetize->WinPanel_2XReward = win2x;
     monetize->WinPanel_RewardSlider = winSlider;
@@ -837,11 +839,12 @@ void BuildGamePlay(World& w) {
     GameObject* black = ui::Stretch(w, canvas, "ScreenBlack", false);
     ui::Backdrop(black, Rgb(0, 0, 0));
     extras->ScreenBlack = black;
-    GameObject* message = ui::TitledPanel(w, canvas, "RewardedPanel", "", Vec3(620, 160, 0));
+    // Narrow: on a 4:3 window the driving display's top-left buttons reach close to the middle.
+    GameObject* message = ui::Toast(w, canvas, "RewardedPanel", Rgb(0.1f, 0.45f, 0.2f), Vec3(320, 80, 0));
     monetize->RewardedPanel = message;
-    monetize->RewardedPanelText = ui::Label(w, message, "Text", "", "centre", Vec3(0), Vec3(580, 60, 0), 30);
+    monetize->RewardedPanelText = ui::Label(w, message, "Text", "", "centre", Vec3(0), Vec3(296, 68, 0), 22);
     monetize->gamePlayReward_txt = rewardTxt;
-    GameObject* adWarning = ui::TitledPanel(w, canvas, "GamePlay_InterstitialScreen", "AD BREAK", Vec3(520, 240, 0));
+    GameObject* adWarning = ui::ModalPanel(w, canvas, "GamePlay_InterstitialScreen", "AD BREAK", Vec3(520, 240, 0));
     ui::Label(w, adWarning, "Text", "An ad is coming up...", "centre", Vec3(0, -10, 0), Vec3(460, 40, 0), 26);
     pacer->GamePlay_InterstitialScreen = adWarning;
     pacer->TimerText = pacerText;
