@@ -645,6 +645,9 @@ void BuildGamePlay(World& w) {
     gc->clientWaiting = ui::Label(w, indicators, "clientWaiting", "THE CUSTOMER IS WAITING", "centre", Vec3(0, 0, 0), Vec3(500, 30, 0), 24, {1, 1, 1, 1}, false)->gameObject();
     gc->go = ui::Label(w, indicators, "go", "GO!", "centre", Vec3(0, -40, 0), Vec3(200, 36, 0), 32, {1, 1, 1, 1}, false)->gameObject();
     gc->coins = ui::Label(w, indicators, "coins", "EARN COINS: DRIVE SAFELY", "centre", Vec3(0, 0, 0), Vec3(500, 30, 0), 22, {1, 1, 1, 1}, false)->gameObject();
+    // A new job's indicators come back with the last job's still up: they take its place.
+    gc->coins->AddComponent<CanvasGroup>();
+    gc->clientWaiting->AddComponent<HidesWhileShown>()->other = gc->coins.get();
     // The hint points at the +200 offer beside it.
     GameObject* rewardTxt = ui::Label(w, ui, "gamePlayReward_txt", "WATCH A VIDEO FOR 200 COINS", "middle-left", Vec3(290, -30, 0), Vec3(260, 30, 0), 18, {1, 1, 1, 1}, false)->gameObject();
     // The play-time ad countdown, labelled, above the bottom banner strip.
@@ -802,6 +805,13 @@ void BuildGamePlay(World& w) {
     ui::Dress(ui::MakeButton(w, skip, "Home", "HOME", "centre", Vec3(170, -60, 0), Vec3(220, 64, 0), gc, "HomeButton"), ui::kSecondary, "home");
     monetize->LosePanel_VehicleSpawn = respawn;
     monetize->LosePanel_SkipLevelReward = skip;
+    for (GameObject* hidden : {failScreen, timerObj}) hidden->AddComponent<CanvasGroup>();
+    for (GameObject* screen : {winScreen, failScreen}) {
+        auto* shown = screen->AddComponent<EndScreenShown>();
+        shown->win = winScreen;
+        shown->fail = failScreen;
+        shown->clock = timerObj;
+    }
 
     // Cash panel: the level's coins counted up.
     // The game keeps it shown under the win screen: it draws beneath every other screen, as large
