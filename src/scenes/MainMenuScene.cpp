@@ -323,6 +323,8 @@ GameObject* BuildLevelPanel(World& w, const Menu& m, const LevelPanelLayout& lay
     // Narrow enough to stay clear of the ad corners on a 4:3 window.
     GameObject* grid = ui::Panel(w, p, "Levels", "centre", {0, 0, 0}, {740, 236, 0});
     GameObject* highlights = ui::Panel(w, p, "Highlights", "centre", {0, 0, 0}, {740, 236, 0});
+    // A mark over the chosen tile: a second press on the tile must still reach it.
+    highlights->AddComponent<CanvasGroup>()->blocksRaycasts = false;
     for (int i = 0; i < layout.count; ++i) {
         const Vec3 at(-300.0f + 150.0f * static_cast<float>(i % 5), i < 5 ? 62.0f : -62.0f, 0);
         GameObject* h = ui::Panel(w, highlights, fmt::format("Highlight_{}", i + 1), "centre", at, {148, 116, 0}, {1, 0.85f, 0.1f, 0.45f});
@@ -568,11 +570,11 @@ void BuildGarage(World& w) {
     g->buybtn = ui::MakeButton(w, root, "BuyButton", "BUY", "bottom-centre", {-140, 80, 0}, {220, 70, 0}, g, "buy")->gameObject();
     g->playbtn = ui::MakeButton(w, root, "PlayButton", "SELECT", "bottom-centre", {140, 80, 0}, {220, 70, 0}, g, "select", Arg::None(),
                                 kGreen)->gameObject();
-    g->locked = ui::Label(w, root, "Locked", "LOCKED", "centre", {0, 200, 0}, {300, 50, 0}, 32)->gameObject();
+    g->locked = ui::Label(w, root, "Locked", "LOCKED", "bottom-centre", {140, 170, 0}, {220, 50, 0}, 32)->gameObject();
     g->price = ui::Label(w, root, "Price", "", "bottom-centre", {-140, 170, 0}, {220, 40, 0}, 28);
     g->leftbtn = ui::MakeButton(w, root, "LeftButton", "<", "middle-left", {80, 0, 0}, {80, 120, 0}, g, "left")->gameObject();
     g->rightbtn = ui::MakeButton(w, root, "RightButton", ">", "middle-right", {-80, 0, 0}, {80, 120, 0}, g, "right")->gameObject();
-    g->crossbtn = ui::MakeButton(w, root, "CrossButton", "X", "top-right", {-60, -60, 0}, {60, 60, 0}, g, "cross")->gameObject();
+    g->crossbtn = ui::MakeButton(w, root, "CrossButton", "X", "top-left", {60, -60, 0}, {60, 60, 0}, g, "cross")->gameObject();
     g->storecam = cam;
     root->SetActive(false);
 }

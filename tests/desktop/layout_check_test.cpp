@@ -127,6 +127,17 @@ TEST(LayoutCheck, DisabledControlsModalScreensOpenDialogsAndFullScreenAdsAreNotC
     EXPECT_FALSE(Reaches(dialog, 0, kButton.cx(), kButton.cy(), &why));
     dialog.items[2].usable = false;
     EXPECT_EQ(Keys(dialog), std::vector<std::string>{"covered|/C/Level/OK|/C/Pause"});
+    // The same for a popup inside the control's own panel (a locked level's warning over the
+    // tiles), as long as it is an opaque card with its own controls; a see-through group is in the way.
+    LayoutScene popup = Screen({Control("/C/Levels/Grid/Level_2", kButton), Picture("/C/Levels/Warning", {300, 200, 700, 400}),
+                                Control("/C/Levels/Warning/Close", {400, 450, 200, 60})});
+    EXPECT_TRUE(Keys(popup).empty());
+    EXPECT_FALSE(Reaches(popup, 0, kButton.cx(), kButton.cy(), &why));
+    popup.items[1].visible = false;
+    EXPECT_EQ(Keys(popup), std::vector<std::string>{"covered|/C/Levels/Grid/Level_2|/C/Levels/Warning"});
+    popup.items[1].visible = true;
+    popup.items[2].usable = false;
+    EXPECT_EQ(Keys(popup), std::vector<std::string>{"covered|/C/Levels/Grid/Level_2|/C/Levels/Warning"});
     // A full-screen ad covers everything by design; a click then goes nowhere in the game.
     LayoutScene ad = Screen({Control("/C/OK", kButton)});
     ad.fullscreenAd = true;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,34 @@ TEST_F(EngineTest, RepeatingCallsDoNotDriftAndCatchUp) {
     w.Frame(1.0);  // up to 1.1: runs 3..31 (0.035 * 31 = 1.085)
     EXPECT_EQ(p->count, 31);
     EXPECT_TRUE(p->IsInvoking("Ping"));
+}
+
+TEST_F(EngineTest, ManyPendingCallsRunByDueTimeThenInTheOrderScheduled) {
+    // Enough calls to grow the queue several times, most due together with others; a repeating
+    // call scheduled first keeps its place among those due with it each time it comes back.
+    struct Due {
+        double at;
+        int seq;
+        std::string name;
+    };
+    std::vector<Due> want;
+    w.CreateObject("r")->AddComponent<Probe>()->InvokeRepeating("Ping", 0.0f, 0.25f);
+    for (int k = 0; k <= 4; ++k) want.push_back({0.25 * k, 0, "r"});
+    for (int i = 1; i <= 300; ++i) {
+        const float delay = static_cast<float>((i * 37) % 7) * 0.125f;
+        const std::string name = "o" + std::to_string(i);
+        w.CreateObject(name)->AddComponent<Probe>()->Invoke("Ping", delay);
+        want.push_back({delay, i, name});
+    }
+    std::sort(want.begin(), want.end(), [](const Due& a, const Due& b) { return a.at != b.at ? a.at < b.at : a.seq < b.seq; });
+    g_trace.clear();
+    w.Frame(1.0);
+    std::vector<std::string> ran, expected;
+    for (const std::string& s : g_trace)
+        if (s.find(".Ping@") != std::string::npos) ran.push_back(s.substr(0, s.find('.')));
+    for (const Due& d : want) expected.push_back(d.name);
+    EXPECT_EQ(ran, expected);
+    EXPECT_EQ(w.pendingInvokeCount(), 1u);
 }
 
 // Three operations that can be scheduled, one of which schedules the others from inside its call.

@@ -279,11 +279,13 @@ bool App::Start(std::string* error) {
         ApplyInput();
         if (soundOpen_) sound_.Update(host_->world(), taxiSpeed_, haveTaxi_, Time::timeScale() > 0, host_->inBackground());
         // Screens alone are cheap to lay out and check but not to rasterise in software: they are
-        // shown a few times a second of the run's clock, and checked every frame.
-        if (options_.drawWorld || host_->realNow() >= nextPresent_) {
+        // checked every frame and shown a few times a second of wall time, which a script outruns
+        // by far (a run of minutes of game time passes in seconds).
+        const double wall = static_cast<double>(start) / static_cast<double>(SDL_GetPerformanceFrequency());
+        if (options_.drawWorld || wall >= nextPresent_) {
             DrawFrame();
             Present();
-            nextPresent_ = host_->realNow() + kUiOnlyPresentEvery;
+            nextPresent_ = wall + kUiOnlyPresentEvery;
         } else {
             UpdateSizes();
             LayoutUi(host_->world(), winW_, winH_, ui_);

@@ -63,13 +63,41 @@ std::string_view PanelOf(std::string_view path) {
     return path.substr(0, third);
 }
 
+// A popup open inside the control's own panel (a locked level's warning over the level tiles): the
+// branch of `cover` that leaves the control's path is an opaque card, no control's picture, holding
+// usable controls of its own. A see-through group of buttons over another control is still a fault.
+bool BehindPopup(const LayoutScene& s, const Drawn& control, const Drawn& cover) {
+    const std::string_view a = std::string_view(control.path).substr(0, control.path.find(' '));
+    const std::string_view b = std::string_view(cover.path).substr(0, cover.path.find(' '));
+    size_t branchEnd = 0;  // where the first step of `b` that `a` does not share ends
+    for (size_t i = 1; i <= b.size(); ++i) {
+        if (i < b.size() && b[i] != '/') continue;
+        const std::string_view step = b.substr(0, i);
+        if (a.size() > i && a.substr(0, i) == step && a[i] == '/') continue;
+        if (a == step) return false;
+        branchEnd = i;
+        break;
+    }
+    if (branchEnd == 0) return false;
+    const std::string_view branch = b.substr(0, branchEnd);
+    bool card = false, controls = false;
+    for (const Drawn& d : s.items) {
+        if (d.kind == Drawn::Kind::Picture && d.path == branch && d.control < 0 && d.visible && d.blocks) card = true;
+        if (d.kind == Drawn::Kind::Control && d.usable && d.visible && d.path.size() > branch.size() &&
+            std::string_view(d.path).substr(0, branch.size()) == branch && d.path[branch.size()] == '/')
+            controls = true;
+    }
+    return card && controls;
+}
+
 // Whether `cover` belongs to another panel that offers controls of its own: an open dialog (pause,
 // a daily reward) over what the player left behind it, which is not in play until it closes. A
 // panel that only shows something (a reward count, a sticker) or an ad over a control is a fault.
 bool BehindDialog(const LayoutScene& s, const Drawn& control, const Drawn& cover) {
     if (cover.kind == Drawn::Kind::Ad) return false;
     std::string_view panel = PanelOf(cover.path);
-    if (panel.empty() || panel == PanelOf(control.path)) return false;
+    if (panel.empty()) return false;
+    if (panel == PanelOf(control.path)) return BehindPopup(s, control, cover);
     for (const Drawn& d : s.items)
         if (d.kind == Drawn::Kind::Control && d.usable && d.visible && PanelOf(d.path) == panel) return true;
     return false;

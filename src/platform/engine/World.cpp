@@ -4,6 +4,8 @@
 #include "platform/engine/PhysicsModel.h"
 
 #include <algorithm>
+#include <cstring>
+#include <new>
 #include <typeinfo>
 
 namespace tg {
@@ -316,38 +318,89 @@ void World::BroadcastQuit() {
 
 // ---- scheduled calls ----------------------------------------------------------------------------
 
-void World::InvokeHeap::push(const InvokeEntry& e) {
-    size_t i = v_.size();
-    v_.push_back(e);
-    while (i > 0) {
-        const size_t parent = (i - 1) / 4;
-        if (!e.Before(v_[parent])) break;
-        v_[i] = v_[parent];
-        i = parent;
-    }
-    v_[i] = e;
+// A double's bits as an unsigned number in the order of the doubles themselves: negatives flipped
+// whole, the rest with the sign bit set. -0 is first made +0, which it equals.
+uint64_t World::InvokeHeap::DueBits(double due) {
+    uint64_t bits;
+    const double d = due + 0.0;
+    std::memcpy(&bits, &d, sizeof bits);
+    return bits >> 63 ? ~bits : bits | (uint64_t{1} << 63);
 }
 
-void World::InvokeHeap::SiftDown(size_t i, const InvokeEntry& e) {
-    const size_t n = v_.size();
+double World::InvokeHeap::DueOf(uint64_t bits) {
+    bits = bits >> 63 ? bits & ~(uint64_t{1} << 63) : ~bits;
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
+}
+
+void World::InvokeHeap::Free::operator()(Key* k) const { ::operator delete[](k, std::align_val_t{64}); }
+
+void World::InvokeHeap::Reserve(size_t n) {
+    if (n <= capacity_) return;
+    const size_t cap = std::max<size_t>({n, 2 * capacity_, 64});
+    std::unique_ptr<Key[], Free> grown(static_cast<Key*>(::operator new[]((cap + kPad) * sizeof(Key), std::align_val_t{64})));
+    if (size_) std::memcpy(grown.get() + kPad, keys_.get() + kPad, size_ * sizeof(Key));
+    keys_ = std::move(grown);
+    capacity_ = cap;
+}
+
+World::InvokeEntry World::InvokeHeap::top() const {
+    const Key k = keys_[kPad];
+    const Payload& p = data_[0];
+    return {DueOf(static_cast<uint64_t>(k >> 64)), static_cast<uint64_t>(k), p.target, p.epoch, p.period};
+}
+
+void World::InvokeHeap::push(const InvokeEntry& e) {
+    Reserve(size_ + 1);
+    data_.emplace_back();
+    Key* k = keys_.get() + kPad;
+    const Key key = KeyOf(e);
+    size_t i = size_++;
+    while (i > 0) {
+        const size_t parent = (i - 1) / 4;
+        if (!(key < k[parent])) break;
+        k[i] = k[parent];
+        data_[i] = data_[parent];
+        i = parent;
+    }
+    k[i] = key;
+    data_[i] = PayloadOf(e);
+}
+
+void World::InvokeHeap::SiftDown(size_t i, Key key, const Payload& payload) {
+    Key* k = keys_.get() + kPad;
+    Payload* p = data_.data();
+    const size_t n = size_;
     while (true) {
         const size_t first = 4 * i + 1;
         if (first >= n) break;
         size_t best = first;
-        const size_t end = std::min(first + 4, n);
-        for (size_t c = first + 1; c < end; ++c)
-            if (v_[c].Before(v_[best])) best = c;
-        if (!v_[best].Before(e)) break;
-        v_[i] = v_[best];
+        if (first + 4 <= n) {
+            // Keys are unique (the sequence is): the winner of two pairs is the smallest of four.
+            const size_t a = first + (k[first + 1] < k[first]);
+            const size_t b = first + 2 + (k[first + 3] < k[first + 2]);
+            best = k[b] < k[a] ? b : a;
+        } else {
+            for (size_t c = first + 1; c < n; ++c)
+                if (k[c] < k[best]) best = c;
+        }
+        if (!(k[best] < key)) break;
+        k[i] = k[best];
+        p[i] = p[best];
         i = best;
     }
-    v_[i] = e;
+    k[i] = key;
+    p[i] = payload;
 }
 
 void World::InvokeHeap::pop() {
-    const InvokeEntry last = v_.back();
-    v_.pop_back();
-    if (!v_.empty()) SiftDown(0, last);
+    Key* k = keys_.get() + kPad;
+    const Key last = k[size_ - 1];
+    const Payload lastPayload = data_.back();
+    data_.pop_back();
+    --size_;
+    if (size_) SiftDown(0, last, lastPayload);
 }
 
 void World::ScheduleInvoke(Component* c, std::string_view opName, double delay, double period, bool repeating) {
@@ -383,7 +436,7 @@ void World::RunInvokes() {
     invokesNextFrame_.clear();
     const double now = time_.time;
     const uint64_t phaseSeq = invokeSeq_;
-    while (!invokes_.empty() && invokes_.top().due <= now + kTimeEpsilon) {
+    while (!invokes_.empty() && invokes_.topDue() <= now + kTimeEpsilon) {
         const InvokeEntry e = invokes_.top();
         auto* c = static_cast<Component*>(handles::Resolve(e.target));
         Component::InvokeState* state = c && !c->destroyed_ && e.slot() < c->invokes_.size() ? &c->invokes_[e.slot()] : nullptr;

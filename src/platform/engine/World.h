@@ -169,20 +169,44 @@ class World {
         uint32_t slot() const { return static_cast<uint32_t>(order & ((uint64_t{1} << kSlotBits) - 1)); }
         bool Before(const InvokeEntry& o) const { return due != o.due ? due < o.due : order < o.order; }
     };
-    // A four-way min-heap on (due, sequence): half the depth of a binary one. A repeating call
-    // that fires goes back by moving down from the top, one pass instead of a pop and a push.
+    // A four-way min-heap on (due, sequence). The keys the sift compares sit apart from what a
+    // call carries, 16 bytes each and laid out so that the four children of a node share one cache
+    // line; the smallest child is picked without branches (which child wins is a coin toss the
+    // processor cannot learn). A repeating call that fires goes back by moving down from the top,
+    // one pass instead of a pop and a push.
     class InvokeHeap {
        public:
-        bool empty() const { return v_.empty(); }
-        size_t size() const { return v_.size(); }
-        const InvokeEntry& top() const { return v_.front(); }
+        bool empty() const { return size_ == 0; }
+        size_t size() const { return size_; }
+        InvokeEntry top() const;
+        double topDue() const { return DueOf(static_cast<uint64_t>(keys_[kPad] >> 64)); }
         void push(const InvokeEntry& e);
         void pop();
-        void ReplaceTop(const InvokeEntry& e) { SiftDown(0, e); }
+        void ReplaceTop(const InvokeEntry& e) { SiftDown(0, KeyOf(e), PayloadOf(e)); }
 
        private:
-        void SiftDown(size_t i, const InvokeEntry& e);
-        std::vector<InvokeEntry> v_;
+        // The due time's bits (turned so that they sort as the times do) over the order: one
+        // unsigned comparison orders two calls.
+        __extension__ typedef unsigned __int128 Key;
+        struct Payload {
+            HandleId target;
+            uint32_t epoch;
+            float period;
+        };
+        // Keys are stored from index kPad on, so that children 4i+1..4i+4 start on a line.
+        static constexpr size_t kPad = 3;
+        static uint64_t DueBits(double due);
+        static double DueOf(uint64_t bits);
+        static Key KeyOf(const InvokeEntry& e) { return Key{DueBits(e.due)} << 64 | e.order; }
+        static Payload PayloadOf(const InvokeEntry& e) { return {e.target, e.epoch, e.period}; }
+        void Reserve(size_t n);
+        void SiftDown(size_t i, Key key, const Payload& payload);
+        struct Free {
+            void operator()(Key* k) const;
+        };
+        std::unique_ptr<Key[], Free> keys_;
+        std::vector<Payload> data_;
+        size_t size_ = 0, capacity_ = 0;
     };
     struct RoutineRecord {
         Ref<Component> owner;
