@@ -206,6 +206,8 @@ void App::InitFonts() {
     }
     io.FontDefault = smallFont_;
     io.FontGlobalScale = 1.0f / px;
+    // Only as tall as the glyphs need: the atlas is held in memory twice (here and by GL).
+    io.Fonts->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
 }
 
 bool App::Start(std::string* error) {
@@ -753,6 +755,8 @@ void App::DrawFrame() {
 
     glViewport(0, 0, fbW_, fbH_);
     ImGui_ImplOpenGL3_NewFrame();
+    // The font atlas lives in GL once uploaded (by the first NewFrame): its CPU copies go.
+    if (ImFontAtlas* fonts = ImGui::GetIO().Fonts; fonts->TexPixelsAlpha8 || fonts->TexPixelsRGBA32) fonts->ClearTexData();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     ImDrawList* bg = ImGui::GetBackgroundDrawList();
