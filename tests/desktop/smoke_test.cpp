@@ -359,6 +359,8 @@ TEST(DesktopSmoke, ShadersCompileForGl33AndGlslEs300) {
             Renderer r;
             std::string why;
             EXPECT_TRUE(r.Init(&why, api.gles)) << (api.gles ? "GLES 3.0: " : "GL 3.3: ") << why;
+            // The variants a quality or the night asks for later.
+            EXPECT_TRUE(r.LinkEveryVariant(&why)) << (api.gles ? "GLES 3.0: " : "GL 3.3: ") << why;
         }
         SDL_GL_DeleteContext(ctx);
         SDL_DestroyWindow(win);

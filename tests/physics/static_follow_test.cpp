@@ -172,6 +172,28 @@ TEST_F(StaticFollow, ShapeFieldsWrittenThroughAKeptPointerAreSeen) {
     EXPECT_GT(bullet.stats().quickPasses, bullet.stats().fullPasses);
 }
 
+// A collider switched off and on is seen at the next step; switching a component the physics does
+// not mirror (a car's wheels) leaves the steps on the quick pass.
+TEST_F(StaticFollow, SwitchingAColliderIsSeenAndOtherComponentsCostNoFullPass) {
+    auto* plain = mid->AddComponent<PushOnUpdate>();
+    auto* box = left->GetComponent<BoxCollider>();
+    Frames(3);
+    const Vec3 at = left->transform().position();
+    const uint64_t full = bullet.stats().fullPasses;
+    for (bool on : {false, true, false, true}) {
+        plain->SetEnabled(on);
+        Frames(1);
+    }
+    EXPECT_EQ(bullet.stats().fullPasses, full);
+    EXPECT_TRUE(SolidAt(at, left));
+    box->SetEnabled(false);
+    Frames(1);
+    EXPECT_FALSE(SolidAt(at, left));
+    box->SetEnabled(true);
+    Frames(1);
+    EXPECT_TRUE(SolidAt(at, left));
+}
+
 TEST_F(StaticFollow, BoxSwitchedOffWhileItsParentMovedComesBackWhereItNowIs) {
     Frames(2);
     right->SetActive(false);

@@ -206,6 +206,8 @@ void App::InitFonts() {
     }
     io.FontDefault = smallFont_;
     io.FontGlobalScale = 1.0f / px;
+    // Only as tall as the glyphs need: the atlas is held in memory twice (here and by GL).
+    io.Fonts->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
 }
 
 bool App::Start(std::string* error) {
@@ -279,11 +281,13 @@ bool App::Start(std::string* error) {
         ApplyInput();
         if (soundOpen_) sound_.Update(host_->world(), taxiSpeed_, haveTaxi_, Time::timeScale() > 0, host_->inBackground());
         // Screens alone are cheap to lay out and check but not to rasterise in software: they are
-        // shown a few times a second of the run's clock, and checked every frame.
-        if (options_.drawWorld || host_->realNow() >= nextPresent_) {
+        // checked every frame and shown a few times a second of wall time, which a script outruns
+        // by far (a run of minutes of game time passes in seconds).
+        const double wall = static_cast<double>(start) / static_cast<double>(SDL_GetPerformanceFrequency());
+        if (options_.drawWorld || wall >= nextPresent_) {
             DrawFrame();
             Present();
-            nextPresent_ = host_->realNow() + kUiOnlyPresentEvery;
+            nextPresent_ = wall + kUiOnlyPresentEvery;
         } else {
             UpdateSizes();
             LayoutUi(host_->world(), winW_, winH_, ui_);
@@ -751,6 +755,8 @@ void App::DrawFrame() {
 
     glViewport(0, 0, fbW_, fbH_);
     ImGui_ImplOpenGL3_NewFrame();
+    // The font atlas lives in GL once uploaded (by the first NewFrame): its CPU copies go.
+    if (ImFontAtlas* fonts = ImGui::GetIO().Fonts; fonts->TexPixelsAlpha8 || fonts->TexPixelsRGBA32) fonts->ClearTexData();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     ImDrawList* bg = ImGui::GetBackgroundDrawList();

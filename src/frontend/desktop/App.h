@@ -182,7 +182,7 @@ class App {
     std::vector<std::string> findings_;  // not yet taken
     bool clickLanded_ = false;  // the last mouse release clicked a game button
     bool background_ = false;  // minimised or hidden
-    static constexpr double kUiOnlyPresentEvery = 0.5;  // s of the run's clock, without the 3D world
+    static constexpr double kUiOnlyPresentEvery = 0.5;  // wall-clock s between pictures without the 3D world
     double nextPresent_ = 0;
     std::string notice_;
     double noticeUntil_ = 0;  // run clock, s

@@ -150,8 +150,17 @@ void DrawSlider(ImDrawList* dl, const UiItem& it, float scale, float tint, float
 void SetIconFontLoaded(bool loaded) { gIconFont = loaded; }
 
 const unsigned short* IconGlyphRange() {
-    static const unsigned short range[] = {0xf000, 0xf2ff, 0};
-    return range;
+    // Only the icons the screens name: the whole block would triple the font atlas.
+    static const std::vector<unsigned short> range = [] {
+        std::vector<unsigned short> r;
+        for (const Glyph& g : kGlyphs) {
+            r.push_back(static_cast<unsigned short>(g.code));
+            r.push_back(static_cast<unsigned short>(g.code));
+        }
+        r.push_back(0);
+        return r;
+    }();
+    return range.data();
 }
 
 bool KnownIcon(std::string_view glyph) { return glyph == "coin" || glyph == "pointer" || (gIconFont && FindGlyph(glyph)); }

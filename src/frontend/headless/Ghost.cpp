@@ -19,15 +19,6 @@ namespace {
 constexpr float kSampleEvery = 0.1f;  // s of game time
 constexpr float kOnPath = 15.0f;      // m: farther from the kept path, no gap is shown
 
-bool Shown(World& w, const char* ref) {
-    try {
-        Target t = Resolve(w, ref);
-        return t.object && t.object->activeInHierarchy();
-    } catch (const RefError&) {
-        return false;
-    }
-}
-
 GhostTracker::Pose At(const std::vector<replay::GhostSample>& s, double t) {
     auto it = std::lower_bound(s.begin(), s.end(), t, [](const replay::GhostSample& a, double v) { return a.t < v; });
     auto pose = [](const replay::GhostSample& a) {

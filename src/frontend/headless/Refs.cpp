@@ -424,4 +424,13 @@ Target Resolve(World& world, std::string_view ref) {
     return t;
 }
 
+bool Shown(World& world, std::string_view ref) {
+    try {
+        Target t = Resolve(world, ref);
+        return t.object && t.object->activeInHierarchy();
+    } catch (const RefError&) {
+        return false;
+    }
+}
+
 }  // namespace tg::sim

@@ -55,6 +55,9 @@ struct Target {
 // Throws RefError.
 Target Resolve(World& world, std::string_view ref);
 
+// Whether a reference names an object shown in the hierarchy; false when it names nothing.
+bool Shown(World& world, std::string_view ref);
+
 // The live instance of a class (see the header comment); throws RefError when there is none or
 // several without a published one.
 Component* LiveInstance(World& world, const ClassInfo& cls);

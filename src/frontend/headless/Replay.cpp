@@ -43,15 +43,6 @@ int StoredCash(const replay::Header& h) {
     return 0;
 }
 
-bool Shown(World& w, const char* ref) {
-    try {
-        Target t = Resolve(w, ref);
-        return t.object && t.object->activeInHierarchy();
-    } catch (const RefError&) {
-        return false;
-    }
-}
-
 }  // namespace
 
 VehicleController* PlayerCar(World& world) {

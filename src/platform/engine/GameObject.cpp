@@ -1,6 +1,7 @@
 #include "platform/engine/GameObject.h"
 
 #include "platform/engine/Log.h"
+#include "platform/engine/PhysicsModel.h"
 #include "platform/engine/World.h"
 
 #include <algorithm>
@@ -249,7 +250,9 @@ bool Component::isActiveAndEnabled() const { return Internal::ActiveAndEnabled(*
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
-    detail::ActivityChanged();
+    // Only the physics reads the epoch, and of the components only these are mirrored there: a
+    // car's wheels stopping with it must not cost a full collider pass.
+    if (dynamic_cast<const Collider*>(this) || dynamic_cast<const Rigidbody*>(this)) detail::ActivityChanged();
     if (!object_ || !object_->built_ || !object_->activeInHierarchy() || destroyed_) return;
     if (on && !onEnableCalled_) object_->world().OnComponentEnabled(this);
     else if (!on && onEnableCalled_) object_->world().OnComponentDisabled(this);

@@ -74,7 +74,8 @@ T* CastTo(Component* c) {
 // component found above or below itself (a collider's Rigidbody) is the same while this is.
 uint64_t StructureEpoch();
 void StructureChanged();
-// Changes whenever an object's activity in the hierarchy or a component's enabled flag changes.
+// Changes whenever an object's activity in the hierarchy or a collider's or rigidbody's enabled
+// flag changes.
 uint64_t ActivityEpoch();
 void ActivityChanged();
 }  // namespace detail

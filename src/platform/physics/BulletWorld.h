@@ -250,8 +250,6 @@ struct Impl {
     void PoseBodiesBeforeStep(float dt);
     void WriteBackAfterStep();
     void SyncVehicles();
-    // The record of a body in the world, if it is one of ours.
-    BodyRec* RecordOf(const btRigidBody& body);
     void CollectContacts(std::vector<ContactEvent>& out);
 
     uint32_t EnsureBody(Rigidbody* rb);
@@ -310,6 +308,7 @@ struct Impl {
     bool fullPassNeeded = true;
     PassEpochs lastPass;
     std::unordered_map<uint64_t, std::vector<uint32_t>> watchers;  // object handle -> static slots under it
+    std::vector<uint32_t> watchedIndex;  // by handle index: entries in `watchers` under that index
     std::vector<uint32_t> unrecorded;  // registry indices of counting colliders left without a record
     std::vector<HandleId> handedOut;
     std::vector<uint32_t> visits;
