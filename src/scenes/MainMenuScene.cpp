@@ -521,9 +521,8 @@ void BuildDailyReward(World& w, const Menu& m) {
 }
 
 void BuildMessage(World& w, const Menu& m) {
-    GameObject* p = ui::Panel(w, m.canvas, "RewardedPanel", "centre", {0, 0, 0}, {640, 180, 0}, {0.1f, 0.45f, 0.2f, 0.97f});
-    m.monetize->RewardedPanelText = ui::Label(w, p, "RewardedPanelText", "", "centre", {0, 0, 0}, {600, 120, 0}, 32);
-    p->SetActive(false);
+    GameObject* p = ui::Toast(w, m.canvas, "RewardedPanel", {0.1f, 0.45f, 0.2f, 1}, {480, 96, 0});
+    m.monetize->RewardedPanelText = ui::Label(w, p, "RewardedPanelText", "", "centre", {0, 0, 0}, {440, 80, 0}, 26);
     m.monetize->RewardedPanel = p;
 }
 
