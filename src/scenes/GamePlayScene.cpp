@@ -645,6 +645,9 @@ void BuildGamePlay(World& w) {
     gc->clientWaiting = ui::Label(w, indicators, "clientWaiting", "THE CUSTOMER IS WAITING", "centre", Vec3(0, 0, 0), Vec3(500, 30, 0), 24, {1, 1, 1, 1}, false)->gameObject();
     gc->go = ui::Label(w, indicators, "go", "GO!", "centre", Vec3(0, -40, 0), Vec3(200, 36, 0), 32, {1, 1, 1, 1}, false)->gameObject();
     gc->coins = ui::Label(w, indicators, "coins", "EARN COINS: DRIVE SAFELY", "centre", Vec3(0, 0, 0), Vec3(500, 30, 0), 22, {1, 1, 1, 1}, false)->gameObject();
+    // A new job's indicators come back with the last job's still up: they take its place.
+    gc->coins->AddComponent<CanvasGroup>();
+    gc->clientWaiting->AddComponent<HidesWhileShown>()->other = gc->coins.get();
     // The hint points at the +200 offer beside it.
     GameObject* rewardTxt = ui::Label(w, ui, "gamePlayReward_txt", "WATCH A VIDEO FOR 200 COINS", "middle-left", Vec3(290, -30, 0), Vec3(260, 30, 0), 18, {1, 1, 1, 1}, false)->gameObject();
     // The play-time ad countdown, labelled, above the bottom banner strip.
@@ -775,6 +778,8 @@ void BuildGamePlay(World& w) {
         line->color = ui::kGold;
         ui::Icon(line->gameObject(), "coin");
         summary->lines.emplace_back(line);
+        // Opaque: the reward count drawn beneath must not show through.
+        if (Image* face = panel->GetComponent<Image>()) face->color.a = 1;
     }
     monetize->WinPanel_2XReward = win2x;
     monetize->WinPanel_RewardSlider = winSlider;
@@ -800,6 +805,13 @@ void BuildGamePlay(World& w) {
     ui::Dress(ui::MakeButton(w, skip, "Home", "HOME", "centre", Vec3(170, -60, 0), Vec3(220, 64, 0), gc, "HomeButton"), ui::kSecondary, "home");
     monetize->LosePanel_VehicleSpawn = respawn;
     monetize->LosePanel_SkipLevelReward = skip;
+    for (GameObject* hidden : {failScreen, timerObj}) hidden->AddComponent<CanvasGroup>();
+    for (GameObject* screen : {winScreen, failScreen}) {
+        auto* shown = screen->AddComponent<EndScreenShown>();
+        shown->win = winScreen;
+        shown->fail = failScreen;
+        shown->clock = timerObj;
+    }
 
     // Cash panel: the level's coins counted up.
     // The game keeps it shown under the win screen: it draws beneath every other screen, as large
@@ -837,11 +849,12 @@ void BuildGamePlay(World& w) {
     GameObject* black = ui::Stretch(w, canvas, "ScreenBlack", false);
     ui::Backdrop(black, Rgb(0, 0, 0));
     extras->ScreenBlack = black;
-    GameObject* message = ui::TitledPanel(w, canvas, "RewardedPanel", "", Vec3(620, 160, 0));
+    // Narrow: on a 4:3 window the driving display's top-left buttons reach close to the middle.
+    GameObject* message = ui::Toast(w, canvas, "RewardedPanel", Rgb(0.1f, 0.45f, 0.2f), Vec3(320, 80, 0));
     monetize->RewardedPanel = message;
-    monetize->RewardedPanelText = ui::Label(w, message, "Text", "", "centre", Vec3(0), Vec3(580, 60, 0), 30);
+    monetize->RewardedPanelText = ui::Label(w, message, "Text", "", "centre", Vec3(0), Vec3(296, 68, 0), 22);
     monetize->gamePlayReward_txt = rewardTxt;
-    GameObject* adWarning = ui::TitledPanel(w, canvas, "GamePlay_InterstitialScreen", "AD BREAK", Vec3(520, 240, 0));
+    GameObject* adWarning = ui::ModalPanel(w, canvas, "GamePlay_InterstitialScreen", "AD BREAK", Vec3(520, 240, 0));
     ui::Label(w, adWarning, "Text", "An ad is coming up...", "centre", Vec3(0, -10, 0), Vec3(460, 40, 0), 26);
     pacer->GamePlay_InterstitialScreen = adWarning;
     pacer->TimerText = pacerText;

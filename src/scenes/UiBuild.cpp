@@ -43,6 +43,22 @@ GameObject* TitledPanel(World& w, GameObject* parent, const std::string& name, c
     return p;
 }
 
+GameObject* ModalPanel(World& w, GameObject* parent, const std::string& name, const std::string& title, Vec3 cardSize, Color card) {
+    GameObject* p = Stretch(w, parent, name, false);
+    Backdrop(p, Color{0, 0, 0, 0.5f});
+    Backdrop(Widget(w, p, "Card", "centre", Vec3(0), cardSize), card);
+    if (!title.empty())
+        Label(w, p, "Title", title, "centre", Vec3(0, cardSize.y * 0.5f - 40, 0), Vec3(cardSize.x - 40, 50, 0), 34);
+    return p;
+}
+
+GameObject* Toast(World& w, GameObject* parent, const std::string& name, Color card, Vec3 size) {
+    // 56 from the top clears the 50-high top banner.
+    GameObject* p = Widget(w, parent, name, "top-centre", Vec3(0, -56 - size.y * 0.5f, 0), size, false);
+    Backdrop(p, card);
+    return p;
+}
+
 GameObject* Panel(World& w, GameObject* parent, const std::string& name, const std::string& anchor, Vec3 offset, Vec3 size,
                   Color color) {
     GameObject* o = w.CreateObject(name, parent);
