@@ -43,6 +43,12 @@ bool SameBits(const T& a, const T& b) {
     return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
+// Asks for the first `lines` cache lines of an object that will be read soon.
+inline void Prefetch(const void* p, int lines) {
+    if (!p) return;
+    for (int i = 0; i < lines; ++i) __builtin_prefetch(static_cast<const char*>(p) + 64 * i);
+}
+
 // The transform's local pose equals these values (bits first; a sign of zero needs the values).
 [[gnu::noinline]] bool SameLocalValues(const Vec3& pos, const Quat& rot, const Vec3& scale, const Transform& t) {
     return pos == t.localPosition && rot == t.localRotation && scale == t.localScale;
@@ -687,12 +693,19 @@ void Impl::RemoveBody(uint32_t slot) {
 
 void Impl::SyncBodies() {
     for (auto& b : bodies) b.seen = false;
-    for (Rigidbody* rb : physics_registry::Rigidbodies()) {
+    const std::vector<Rigidbody*>& all = physics_registry::Rigidbodies();
+    for (size_t at = 0; at < all.size(); ++at) {
+        // Bodies and their objects lie all over the heap: ask for a few ahead (as the colliders do).
+        if (at + 8 < all.size()) __builtin_prefetch(all[at + 8]);
+        if (at + 4 < all.size()) Prefetch(all[at + 4]->gameObject(), 3);
+        Rigidbody* rb = all[at];
         GameObject* go = rb->gameObject();
         if (!go || go->world().physics() != owner || !Component::Internal::ActiveAndEnabled(*rb)) continue;
         uint32_t slot = EnsureBody(rb);
         BodyRec& b = bodies[slot];
         b.seen = true;
+        b.rb = rb;
+        b.object = go;
         if (b.kinematic != rb->isKinematic || b.mass != Sane(rb->mass, 1.0f)) b.dirty = true;
         if (b.gravity != rb->useGravity || b.drag != Sane(rb->drag, 0.0f) || b.angularDrag != Sane(rb->angularDrag, 0.0f) ||
             b.freezeRotation != rb->freezeRotation)
@@ -1140,6 +1153,14 @@ void Impl::RebuildBody(uint32_t slot) {
 
 void Impl::PoseBodiesBeforeStep(float dt) {
     for (uint32_t i = 1; i < bodies.size(); ++i) {
+        if (i + 3 < bodies.size()) {
+            // What the step reads of a body a few places ahead: its component, object and Bullet body
+            // (as of this step's SyncBodies: a stale address only makes a wasted prefetch).
+            const BodyRec& ahead = bodies[i + 3];
+            __builtin_prefetch(ahead.rb);
+            Prefetch(ahead.object, 3);
+            Prefetch(ahead.body.get(), 2);
+        }
         BodyRec& b = bodies[i];
         if (!b.live) continue;
         Rigidbody* rb = b.ref.get();

@@ -132,6 +132,10 @@ struct VehicleRec;
 
 struct BodyRec {
     Ref<Rigidbody> ref;
+    // The component and its object when SyncBodies last met it: addresses to prefetch, never read
+    // through (ref says whether it still lives).
+    const Rigidbody* rb = nullptr;
+    const GameObject* object = nullptr;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btSphereShape> placeholder;  // for a body without colliders
     std::unique_ptr<btRigidBody> body;
