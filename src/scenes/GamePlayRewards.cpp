@@ -62,9 +62,11 @@ void EndScreenShown::Refresh() {
     ShowGroup(clock.get(), !won && !failed);
 }
 
-void HidesWhileShown::Describe(ClassBuilder<HidesWhileShown>& c) { c.Field("other", &HidesWhileShown::other); }
+void HidesWhileShown::Describe(ClassBuilder<HidesWhileShown>& c) { c.Field("others", &HidesWhileShown::others); }
 
-void HidesWhileShown::Show(bool shown) { ShowGroup(other.get(), shown); }
+void HidesWhileShown::Show(bool shown) {
+    for (const Ref<GameObject>& o : others) ShowGroup(o.get(), shown);
+}
 
 void WinCoinsSummary::Describe(ClassBuilder<WinCoinsSummary>& c) { c.Field("lines", &WinCoinsSummary::lines); }
 

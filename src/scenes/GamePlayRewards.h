@@ -66,13 +66,14 @@ class EndScreenShown : public Component {
     void Refresh();
 };
 
-// While its object shows, `other` is not drawn (it stays active for the game): two indicators that
-// take turns in one place, when the game brings the first back before it hides the second.
+// While its object shows, `others` are not drawn (they stay active for the game): things that take
+// turns in one place, such as two indicators when the game brings the first back before it hides the
+// second, or the reward message over an end screen's title.
 class HidesWhileShown : public Component {
     TG_COMPONENT(HidesWhileShown)
    public:
     static void Describe(ClassBuilder<HidesWhileShown>& c);
-    Ref<GameObject> other;  // given a CanvasGroup when the level is built
+    std::vector<Ref<GameObject>> others;  // each given a CanvasGroup when the level is built
     void OnEnable() override { Show(false); }
     void OnDisable() override { Show(true); }
 

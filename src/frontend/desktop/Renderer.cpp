@@ -546,17 +546,18 @@ int PatternClass(const Instance& i) {
     return p == Pattern::Facade ? 1 : p == Pattern::Water || p == Pattern::Ripples ? 2 : 0;
 }
 
-// Wide flat kinds that lie under everything else (a plain box is mostly ground, walls and water).
-bool IsGround(MeshKind k) {
+// The order layers are drawn in, near the eye to under everything: what stands on the ground (0),
+// the streets and blocks on it (1), then plain boxes (2), mostly the ground itself, walls and water.
+int DrawLayer(MeshKind k) {
     switch (k) {
-        case MeshKind::Cube:
-        case MeshKind::Plane:
         case MeshKind::RoadGreen:
         case MeshKind::RoadRed:
         case MeshKind::LaneDashes:
         case MeshKind::Block:
-        case MeshKind::Park: return true;
-        default: return false;
+        case MeshKind::Park: return 1;
+        case MeshKind::Cube:
+        case MeshKind::Plane: return 2;
+        default: return 0;
     }
 }
 
@@ -1088,12 +1089,12 @@ void Renderer::SetMeshUniforms(const MeshProgram& m, const SceneSnapshot& scene,
 void Renderer::DrawVisible(const SceneSnapshot& scene, const CameraView& cam, const glm::mat4& vp, bool fog, bool shadows) {
     const int filter = shadows ? (settings_.shadowTaps >= 4 ? 2 : 1) : 0;
     // What stands on the ground first, the ground last: the depth test then skips the ground's
-    // pixels behind cars and walls before they are shaded.
-    for (int onGround = 0; onGround < 2; ++onGround)
+    // pixels behind cars, walls and streets before they are shaded.
+    for (int layer = 0; layer < 3; ++layer)
     for (int pattern = 0; pattern < kPatternClasses; ++pattern) {
         bool any = false;
         for (size_t k = 0; k < visible_.size(); ++k)
-            any = any || (IsGround(static_cast<MeshKind>(k)) == (onGround == 1) && !visible_[k][static_cast<size_t>(pattern)].empty());
+            any = any || (DrawLayer(static_cast<MeshKind>(k)) == layer && !visible_[k][static_cast<size_t>(pattern)].empty());
         if (!any) continue;
         const int night = scene.sky == Sky::Night ? 1 : 0;
         const MeshProgram* program = MeshProgramFor((night * kPatternClasses + pattern) * 3 + filter, nullptr);
@@ -1101,7 +1102,7 @@ void Renderer::DrawVisible(const SceneSnapshot& scene, const CameraView& cam, co
         SetMeshUniforms(*program, scene, cam, vp, fog, shadows);
         for (size_t k = 0; k < visible_.size(); ++k) {
             const auto& v = visible_[k][static_cast<size_t>(pattern)];
-            if (v.empty() || IsGround(static_cast<MeshKind>(k)) != (onGround == 1)) continue;
+            if (v.empty() || DrawLayer(static_cast<MeshKind>(k)) != layer) continue;
             MeshBuffers& m = meshes_[k];
             glBindVertexArray(m.vao);
             glBindBuffer(GL_ARRAY_BUFFER, m.instances);
