@@ -38,6 +38,7 @@
 #include "rewards/Nos_Rewarded.h"
 #include "rewards/Show_GamePlayInterstitialAD.h"
 #include "rewards/XmultiScript.h"
+#include "scenes/ChoiceButtons.h"
 #include "scenes/Content.h"
 #include "scenes/ExtrasBuild.h"
 #include "scenes/GamePlayTraffic.h"
@@ -709,19 +710,21 @@ void BuildGamePlay(World& w) {
     ui::Dress(ui::MakeButton(w, pause, "Resume", "RESUME", "centre", Vec3(0, 60, 0), Vec3(220, 64, 0), gc, "ResumeButton"), ui::kPrimary, "play");
     ui::Dress(ui::MakeButton(w, pause, "Restart", "RESTART", "centre", Vec3(0, -20, 0), Vec3(220, 64, 0), gc, "ReplayBUtton"), ui::kSecondary, "replay");
     ui::Dress(ui::MakeButton(w, pause, "Home", "HOME", "centre", Vec3(0, -100, 0), Vec3(220, 64, 0), gc, "HomeButton"), ui::kSecondary, "home");
-    GameObject* settings = ui::TitledPanel(w, canvas, "settingPanel", "SETTINGS", Vec3(600, 420, 0));
+    GameObject* settings = ui::TitledPanel(w, canvas, "settingPanel", "SETTINGS", Vec3(600, 460, 0));
     gc->settingPanel = settings;
-    ui::Label(w, settings, "VolumeLabel", "VOLUME", "centre", Vec3(-180, 60, 0), Vec3(160, 40, 0), 24);
-    GameObject* volObj = ui::Widget(w, settings, "Volume", "centre", Vec3(60, 60, 0), Vec3(320, 40, 0));
+    ui::Label(w, settings, "VolumeLabel", "VOLUME", "centre", Vec3(-180, 100, 0), Vec3(160, 40, 0), 24);
+    GameObject* volObj = ui::Widget(w, settings, "Volume", "centre", Vec3(60, 100, 0), Vec3(320, 40, 0));
     auto* vol = volObj->AddComponent<Slider>();
     vol->minValue = 0.0f;
     vol->maxValue = 1.0f;
     vol->SetValueWithoutNotify(1.0f);
     vol->onValueChanged.push_back(UIBinding{Ref<Component>(gc), "Set_volume", Arg::None(), true});
     gc->voulmeSlider = vol;
-    ui::Dress(ui::MakeButton(w, settings, "NextTrack", "NEXT SONG", "centre", Vec3(-130, -30, 0), Vec3(220, 64, 0), gc, "PlaySongs"), ui::kSecondary, "music");
-    ui::Dress(ui::MakeButton(w, settings, "Sound", "SOUND", "centre", Vec3(130, -30, 0), Vec3(220, 64, 0), gc, "SoundSetting"), ui::kSecondary, "sound");
+    ui::Dress(ui::MakeButton(w, settings, "NextTrack", "NEXT SONG", "centre", Vec3(-130, 20, 0), Vec3(220, 64, 0), gc, "PlaySongs"), ui::kSecondary, "music");
+    ui::Dress(ui::MakeButton(w, settings, "Sound", "SOUND", "centre", Vec3(130, 20, 0), Vec3(220, 64, 0), gc, "SoundSetting"), ui::kSecondary, "sound");
     ui::Dress(ui::MakeButton(w, settings, "Close", "CLOSE", "bottom-centre", Vec3(0, 50, 0), Vec3(220, 64, 0), gc, "CloseSettingMethod"), ui::kSecondary, "close");
+    ui::Label(w, settings, "QualityLabel", "GRAPHICS", "centre", Vec3(0, -45, 0), Vec3(300, 30, 0), 20)->color = ui::kMuted;
+    BuildQualityChoice(w, settings, Vec3(0, -90, 0), Vec3(118, 48, 0), 8);
 
     // Win screen and its panels.
     GameObject* winScreen = ui::Stretch(w, canvas, "LevelComplete", false);

@@ -21,11 +21,13 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/UI.h"
 #include "platform/engine/World.h"
+#include "scenes/ChoiceButtons.h"
 #include "scenes/Content.h"
 #include "scenes/ExtrasBuild.h"
 #include "scenes/GamePlayScene.h"
 #include "scenes/UiBuild.h"
 #include "scenes/MeshBuild.h"
+#include "state/Keys.h"
 #include "state/Loading.h"
 
 #include <fmt/format.h>
@@ -467,19 +469,26 @@ constexpr const char* kPolicy =
 
 void BuildSettings(World& w, const Menu& m) {
     GameObject* p = FullPanel(w, m.canvas, "SettingsPanel", "SETTINGS");
-    ui::Label(w, p, "VolumeLabel", "VOLUME", "centre", {-260, 90, 0}, {200, 40, 0}, 28);
-    GameObject* so = ui::Panel(w, p, "VolumeSlider", "centre", {80, 90, 0}, {420, 30, 0}, {0.3f, 0.3f, 0.35f, 1});
+    ui::Label(w, p, "VolumeLabel", "VOLUME", "centre", {-260, 120, 0}, {200, 40, 0}, 28);
+    GameObject* so = ui::Panel(w, p, "VolumeSlider", "centre", {80, 120, 0}, {420, 30, 0}, {0.3f, 0.3f, 0.35f, 1});
     auto* slider = so->AddComponent<Slider>();
     slider->SetValueWithoutNotify(1.0f);
     slider->onValueChanged.push_back({m.mc, "Set_volume", Arg::None(), false});
     m.mc->volume = slider;
-    ui::Label(w, p, "ControlsLabel", "CONTROLS", "centre", {-260, -10, 0}, {200, 40, 0}, 28);
+    ui::Label(w, p, "ControlsLabel", "CONTROLS", "centre", {-260, 40, 0}, {200, 40, 0}, 28);
     const char* names[] = {"ARROWS", "STEERING", "TILT"};
+    std::vector<Button*> controls;
     for (int i = 0; i < 3; ++i)
-        ui::MakeButton(w, p, fmt::format("Controls_{}", i), names[i], "centre", {-60.0f + 160.0f * static_cast<float>(i), -10, 0},
-                       {150, 56, 0}, m.mc, "Set_controls", Arg::Int(i));
-    ui::Dress(ui::MakeButton(w, p, "PrivacyButton", "PRIVACY POLICY", "centre", {0, -110, 0}, {300, 56, 0}, m.mc, "open_privacypolicy"),
+        controls.push_back(ui::MakeButton(w, p, fmt::format("Controls_{}", i), names[i], "centre",
+                                          {-60.0f + 160.0f * static_cast<float>(i), 40, 0}, {150, 56, 0}, m.mc, "Set_controls", Arg::Int(i)));
+    ui::Dress(ui::MakeButton(w, p, "PrivacyButton", "PRIVACY POLICY", "centre", {0, -150, 0}, {300, 56, 0}, m.mc, "open_privacypolicy"),
               kBackColor, "shield");
+    // The chosen scheme lit: the buttons keep their own op, the row only shows the stored value.
+    auto* scheme = ui::Widget(w, p, "ControlsChoice", "centre", {0, 0, 0}, {0, 0, 0})->AddComponent<ChoiceButtons>();
+    scheme->key = std::string(keys::Controls);
+    for (Button* b : controls) scheme->Add(w, b);
+    ui::Label(w, p, "QualityLabel", "GRAPHICS", "centre", {-260, -55, 0}, {200, 40, 0}, 28);
+    BuildQualityChoice(w, p, {149, -55, 0}, {136, 56, 0}, 8);
     Button* close = ui::Dress(ui::MakeButton(w, p, "CloseButton", "CLOSE", "top-left", {110, -150, 0}, {160, 56, 0}, nullptr, ""),
                               ui::kSecondary, "close");
     Bind(close, m.tracker, "Panels_Name", Arg::String("settings"));

@@ -109,5 +109,8 @@ inline constexpr std::array kAll{
 // -- Keys of our own, outside the saved game's table above -------------------------------------
 // The sky the player picked on the day/night panel: 1 day, 2 night (missing: the level decides).
 inline constexpr std::string_view SkyChoice = "tg.sky";
+// The graphics quality picked in the settings: 1 low, 2 medium, 3 high (0, missing or anything
+// else: picked from how fast the first frames draw).
+inline constexpr std::string_view QualityChoice = "tg.quality";
 
 }  // namespace tg::keys

@@ -19,11 +19,13 @@
 #include "platform/engine/FileRead.h"
 #include "platform/engine/InputTap.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Prefs.h"
 #include "platform/engine/Render.h"
 #include "platform/engine/UI.h"
 #include "platform/engine/World.h"
 #include "platform/packages/Minimap.h"
 #include "platform/physics/VehicleController.h"
+#include "state/Keys.h"
 
 #include <SDL_syswm.h>
 #include <imgui.h>
@@ -234,6 +236,7 @@ bool App::Start(std::string* error) {
     rendererReady_ = true;
     if (options_.quality) renderer_.SetQuality(*options_.quality);
     else renderer_.PickQualityAutomatically();
+    qualityChoice_.emplace(options_.quality, options_.qualityFromCommandLine);
 
     if (options_.sound) soundOpen_ = sound_.Open();
 
@@ -716,6 +719,19 @@ std::optional<std::string> App::DragSlider(Slider& slider, float value) {
 // drawing
 // =============================================================================================
 
+// The settings store the player's pick; it takes effect from the next frame drawn.
+void App::FollowQualityChoice() {
+    if (!qualityChoice_) return;
+    const auto change = qualityChoice_->Follow(Prefs::GetInt(keys::QualityChoice, 0));
+    if (!change) return;
+    if (change->quality) {
+        renderer_.SetQuality(*change->quality);
+        log::Info("graphics quality {} (the settings)", QualityName(*change->quality));
+    } else {
+        renderer_.PickQualityAutomatically();
+    }
+}
+
 void App::DrawFrame() {
     UpdateSizes();
     World& world = host_->world();
@@ -729,6 +745,7 @@ void App::DrawFrame() {
 
     if (options_.checkLayout) CheckFrameLayout();
 
+    FollowQualityChoice();
     if (options_.drawWorld) {
         renderer_.DrawMain(scene_, Viewport{0, 0, fbW_, fbH_});
     } else {

@@ -10,6 +10,7 @@
 #include "frontend/desktop/Input.h"
 #include "frontend/desktop/LayoutCheck.h"
 #include "frontend/desktop/Pointer.h"
+#include "frontend/desktop/QualityChoice.h"
 #include "frontend/desktop/Renderer.h"
 #include "frontend/desktop/SceneView.h"
 #include "frontend/desktop/Sound.h"
@@ -48,6 +49,7 @@ struct AppOptions {
     bool debugOverlay = false;       // F3 toggles it
     SkyChoice sky = SkyChoice::Auto;
     std::optional<Quality> quality;  // none: picked from the first frames that show the city
+    bool qualityFromCommandLine = false;  // the settings' quality choice leaves it alone
     // Saved game: empty means a memory store (scripts, the benchmark); otherwise this directory.
     std::optional<std::filesystem::path> dataDir;
     bool wallClock = true;           // analytics timestamps from the wall clock (false: the run's clock)
@@ -129,6 +131,7 @@ class App {
     void SetBackground(bool background);
     void ApplyInput();
     void DrawFrame();  // into the back buffer
+    void FollowQualityChoice();
     void Present();    // swaps, and finishes the frame where the swap alone would not
     void DrawMinimapOverlay(struct ImDrawList* dl);
     void DrawTouchControls(struct ImDrawList* dl);
@@ -151,6 +154,7 @@ class App {
     ImFont* smallFont_ = nullptr;
     std::unique_ptr<sim::GameHost> host_;
     Renderer renderer_;
+    std::optional<QualityChoice> qualityChoice_;  // from Start on
     bool rendererReady_ = false;
     Sound sound_;
     bool soundOpen_ = false;

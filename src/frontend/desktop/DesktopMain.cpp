@@ -154,6 +154,7 @@ int Main(int argc, char** argv) {
     const bool scripted = !script.empty();
     // A script draws the same every run: medium unless asked.
     o.quality = ParseQuality(quality);
+    o.qualityFromCommandLine = o.quality.has_value();
     if (!o.quality && scripted) o.quality = Quality::Medium;
     // A script is a repeatable run: its own store, the run's clock, seed 1, the scenario's device.
     o.pauseOnFocusLoss = !noFocusPause && !scripted;
