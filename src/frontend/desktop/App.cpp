@@ -880,8 +880,9 @@ void App::DrawDebug() {
     World& w = host_->world();
     ImGui::Text("%.1f ms a frame (%.0f fps)", frameMs_, frameMs_ > 0 ? 1000.0 / frameMs_ : 0.0);
     ImGui::Text("scene \"%s\", time scale %.4g", w.activeSceneName().c_str(), w.time().timeScale);
-    ImGui::Text("%zu instances, %zu drawn in %d calls", scene_.instanceCount(), renderer_.stats().instancesDrawn,
-                renderer_.stats().drawCalls);
+    ImGui::Text("%zu instances, %zu drawn in %d calls, %zu triangles", scene_.instanceCount(), renderer_.stats().instancesDrawn,
+                renderer_.stats().drawCalls, renderer_.stats().triangles);
+    ImGui::Text("quality %s", QualityName(renderer_.quality()));
     ImGui::Text("%d x %d px, UI scale %.2f", fbW_, fbH_, ui_.scale);
     if (haveTaxi_) ImGui::Text("taxi %.0f km/h", taxiSpeed_);
     ImGui::Text("sound: %s", soundOpen_ ? (sound_.silent() ? "silent (dummy driver)" : sound_.driver().c_str()) : "off");

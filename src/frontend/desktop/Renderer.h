@@ -48,7 +48,8 @@ class QualityPicker {
     static constexpr int kWarmUp = 5;     // llvmpipe compiles shaders in the first frames
     static constexpr int kSamples = 15;
     static constexpr double kSlow = 0.011;  // s: above this the view alone keeps a frame from 60 Hz with the game
-    static constexpr double kFast = 0.0035; // s: below this the higher quality fits
+    // s: below this the higher quality fits (high draws about five times as long as medium)
+    static constexpr double kFast = 0.002;
 
    private:
     Quality quality_;
