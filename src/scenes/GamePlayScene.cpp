@@ -758,7 +758,9 @@ void BuildGamePlay(World& w) {
     ui::Dress(ui::MakeButton(w, winSlider, "Video", "WATCH VIDEO", "bottom-centre", Vec3(-130, 50, 0), Vec3(240, 64, 0), xmulti, "x_multi_video"), ui::kVideo, "video");
     monetize->NoThanks_OnXMultiPanel =
         ui::Dress(ui::MakeButton(w, winSlider, "NoThanks", "NO THANKS", "bottom-centre", Vec3(130, 50, 0), Vec3(240, 64, 0), xmulti, "close_xmulti"), ui::kSecondary);
-    ui::Label(w, winSlider, "AmountCaption", "WITH THE VIDEO", "centre", Vec3(-170, -40, 0), Vec3(240, 40, 0), 22)->alignment = "right";
+    // The video pays the multiplied amount on top of the level's coins, not instead of them.
+    ui::Label(w, winSlider, "AmountCaption", "THE VIDEO ADDS", "centre", Vec3(-170, -40, 0), Vec3(240, 40, 0), 22)->alignment = "right";
+    ui::Label(w, winSlider, "AmountNote", "ON TOP OF THE LEVEL REWARD", "centre", Vec3(0, -84, 0), Vec3(560, 26, 0), 18)->color = ui::kMuted;
     GameObject* carOffer = ui::TitledPanel(w, winScreen, "WinPanel_CarOffer", "TRY A NEW CAR IN THE NEXT LEVEL", kEndPanel);
     monetize->PremiumOfferPanel_RewardedButton =
         ui::Dress(ui::MakeButton(w, carOffer, "Video", "WATCH VIDEO", "bottom-centre", Vec3(-130, 50, 0), Vec3(240, 64, 0), monetize, "Reward_CarOffer"), ui::kVideo, "video");

@@ -38,7 +38,7 @@ Image* Backdrop(GameObject* o, const Color& c) {
 
 GameObject* TitledPanel(World& w, GameObject* parent, const std::string& name, const std::string& title, Vec3 size, bool active) {
     GameObject* p = Widget(w, parent, name, "centre", Vec3(0), size, active);
-    Backdrop(p, Color{0.05f, 0.07f, 0.12f, 0.97f});
+    Backdrop(p, Color{0.05f, 0.07f, 0.12f, 1});  // opaque: the moving city must not show through a dialog
     if (!title.empty()) Label(w, p, "Title", title, "top-centre", Vec3(0, -40, 0), Vec3(size.x - 40, 50, 0), 34);
     return p;
 }

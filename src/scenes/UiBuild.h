@@ -27,7 +27,7 @@ GameObject* Widget(World& w, GameObject* parent, const std::string& name, const 
 GameObject* Stretch(World& w, GameObject* parent, const std::string& name, bool active = true);
 // A plain picture on an object.
 Image* Backdrop(GameObject* o, const Color& c);
-// A centred dialog with a dark rounded backdrop and its title along the top; hidden until shown.
+// A centred dialog with an opaque dark rounded backdrop and its title along the top; hidden until shown.
 GameObject* TitledPanel(World& w, GameObject* parent, const std::string& name, const std::string& title, Vec3 size = Vec3(760, 460, 0),
                         bool active = false);
 // A wait over everything else: the whole window dimmed, so nothing under it takes a click while it
