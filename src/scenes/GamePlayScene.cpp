@@ -599,6 +599,10 @@ void BuildGamePlay(World& w) {
     gc->gamePlayUI = ui;
     // Top left: pause and settings, the level, coins and hits. The top banner strip and the
     // 300 x 250 corners on the right stay clear (they hold ads on every screen).
+    // A dark plate under the counts keeps them readable over bright walls and pavements; the
+    // buttons on it draw above it, and a drag on it still turns the camera.
+    GameObject* plate = ui::Panel(w, ui, "StatsPlate", "top-left", Vec3(154, -96, 0), Vec3(284, 176, 0), Rgb(0.03f, 0.04f, 0.07f, 0.6f));
+    plate->AddComponent<CanvasGroup>()->blocksRaycasts = false;
     ui::Label(w, ui, "LevelLabel", "LEVEL", "top-left", Vec3(232, -30, 0), Vec3(120, 24, 0), 18)->color = ui::kMuted;
     gc->LevelNumber = ui::Label(w, ui, "LevelNumber", "1", "top-left", Vec3(232, -60, 0), Vec3(120, 36, 0), 30);
     gc->coinsText = ui::Label(w, ui, "Coins", "0", "top-left", Vec3(112, -114, 0), Vec3(184, 40, 0), 28);
