@@ -89,6 +89,7 @@ void Report(benchmark::State& state, std::vector<double>& seconds, const App& ap
     state.counters["instances"] = static_cast<double>(app.lastScene().instanceCount());
     state.counters["drawn"] = static_cast<double>(app.renderStats().instancesDrawn);
     state.counters["draw_calls"] = app.renderStats().drawCalls;
+    state.counters["triangles"] = static_cast<double>(app.renderStats().triangles);
 }
 
 // A whole frame: events, the game's frame (physics, traffic, UI logic) and drawing.

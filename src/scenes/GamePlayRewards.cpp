@@ -39,6 +39,35 @@ void GamePlayAdWarning::ResumeIfStillUp() {
     pacer->_Restart_Timer();
 }
 
+void EndScreenShown::Describe(ClassBuilder<EndScreenShown>& c) {
+    c.Field("win", &EndScreenShown::win);
+    c.Field("fail", &EndScreenShown::fail);
+    c.Field("clock", &EndScreenShown::clock);
+}
+
+namespace {
+void ShowGroup(GameObject* o, bool shown) {
+    if (!o) return;
+    CanvasGroup* g = o->GetComponent<CanvasGroup>();  // given when the level is built
+    if (!g) return;
+    g->alpha = shown ? 1.0f : 0.0f;
+    g->blocksRaycasts = shown;
+}
+}  // namespace
+
+void EndScreenShown::Refresh() {
+    const bool won = win.get() && win->activeInHierarchy();
+    const bool failed = fail.get() && fail->activeInHierarchy();
+    ShowGroup(fail.get(), !won);
+    ShowGroup(clock.get(), !won && !failed);
+}
+
+void HidesWhileShown::Describe(ClassBuilder<HidesWhileShown>& c) { c.Field("others", &HidesWhileShown::others); }
+
+void HidesWhileShown::Show(bool shown) {
+    for (const Ref<GameObject>& o : others) ShowGroup(o.get(), shown);
+}
+
 void WinCoinsSummary::Describe(ClassBuilder<WinCoinsSummary>& c) { c.Field("lines", &WinCoinsSummary::lines); }
 
 void WinCoinsSummary::Update() {

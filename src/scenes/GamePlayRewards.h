@@ -48,6 +48,39 @@ class WinCoinsSummary : public Component {
     void Update() override;
 };
 
+// One end of a level shows at a time: a fail screen left up under the win screen (the win is the
+// one that counts) is not drawn, and the countdown clock, which shares the end screens' title strip,
+// is not drawn under either. Both stay active for the game; only what a player sees changes. On both
+// end screens, so the change is there the moment one opens or closes, even with no frame between
+// (an ad that follows at once).
+class EndScreenShown : public Component {
+    TG_COMPONENT(EndScreenShown)
+   public:
+    static void Describe(ClassBuilder<EndScreenShown>& c);
+    Ref<GameObject> win, fail, clock;
+    // OnEnable, OnDisable: when its screen opens or closes (already in its new state).
+    void OnEnable() override { Refresh(); }
+    void OnDisable() override { Refresh(); }
+    // LateUpdate: also a screen opened by writing its flag.
+    void LateUpdate() override { Refresh(); }
+    void Refresh();
+};
+
+// While its object shows, `others` are not drawn (they stay active for the game): things that take
+// turns in one place, such as two indicators when the game brings the first back before it hides the
+// second, or the reward message over an end screen's title.
+class HidesWhileShown : public Component {
+    TG_COMPONENT(HidesWhileShown)
+   public:
+    static void Describe(ClassBuilder<HidesWhileShown>& c);
+    std::vector<Ref<GameObject>> others;  // each given a CanvasGroup when the level is built
+    void OnEnable() override { Show(false); }
+    void OnDisable() override { Show(true); }
+
+   private:
+    void Show(bool shown);
+};
+
 // Adds them to a level built by BuildGamePlay, wiring them to its components. Call at its end.
 void BuildGamePlayRewards(World& w);
 

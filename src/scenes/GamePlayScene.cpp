@@ -598,6 +598,10 @@ void BuildGamePlay(World& w) {
     gc->gamePlayUI = ui;
     // Top left: pause and settings, the level, coins and hits. The top banner strip and the
     // 300 x 250 corners on the right stay clear (they hold ads on every screen).
+    // A dark plate under the counts keeps them readable over bright walls and pavements; the
+    // buttons on it draw above it, and a drag on it still turns the camera.
+    GameObject* plate = ui::Panel(w, ui, "StatsPlate", "top-left", Vec3(154, -96, 0), Vec3(284, 176, 0), Rgb(0.03f, 0.04f, 0.07f, 0.6f));
+    plate->AddComponent<CanvasGroup>()->blocksRaycasts = false;
     ui::Label(w, ui, "LevelLabel", "LEVEL", "top-left", Vec3(232, -30, 0), Vec3(120, 24, 0), 18)->color = ui::kMuted;
     gc->LevelNumber = ui::Label(w, ui, "LevelNumber", "1", "top-left", Vec3(232, -60, 0), Vec3(120, 36, 0), 30);
     gc->coinsText = ui::Label(w, ui, "Coins", "0", "top-left", Vec3(112, -114, 0), Vec3(184, 40, 0), 28);
@@ -645,6 +649,9 @@ void BuildGamePlay(World& w) {
     gc->clientWaiting = ui::Label(w, indicators, "clientWaiting", "THE CUSTOMER IS WAITING", "centre", Vec3(0, 0, 0), Vec3(500, 30, 0), 24, {1, 1, 1, 1}, false)->gameObject();
     gc->go = ui::Label(w, indicators, "go", "GO!", "centre", Vec3(0, -40, 0), Vec3(200, 36, 0), 32, {1, 1, 1, 1}, false)->gameObject();
     gc->coins = ui::Label(w, indicators, "coins", "EARN COINS: DRIVE SAFELY", "centre", Vec3(0, 0, 0), Vec3(500, 30, 0), 22, {1, 1, 1, 1}, false)->gameObject();
+    // A new job's indicators come back with the last job's still up: they take its place.
+    gc->coins->AddComponent<CanvasGroup>();
+    gc->clientWaiting->AddComponent<HidesWhileShown>()->others.emplace_back(gc->coins.get());
     // The hint points at the +200 offer beside it.
     GameObject* rewardTxt = ui::Label(w, ui, "gamePlayReward_txt", "WATCH A VIDEO FOR 200 COINS", "middle-left", Vec3(290, -30, 0), Vec3(260, 30, 0), 18, {1, 1, 1, 1}, false)->gameObject();
     // The play-time ad countdown, labelled, above the bottom banner strip.
@@ -724,7 +731,7 @@ void BuildGamePlay(World& w) {
     GameObject* winScreen = ui::Stretch(w, canvas, "LevelComplete", false);
     ui::Backdrop(winScreen, Rgb(0, 0, 0, 0.55f));
     extras->levelComplete = winScreen;
-    ui::Label(w, winScreen, "Title", "LEVEL COMPLETE", "top-centre", Vec3(0, -80, 0), Vec3(700, 44, 0), 40);
+    GameObject* winTitle = ui::Label(w, winScreen, "Title", "LEVEL COMPLETE", "top-centre", Vec3(0, -80, 0), Vec3(700, 44, 0), 40)->gameObject();
     GameObject* win2x = ui::TitledPanel(w, winScreen, "WinPanel_2XReward", "DOUBLE YOUR REWARD", kEndPanel);
     auto* win2xTimer = win2x->AddComponent<DoubleReward_TimerOnWin>();
     win2xTimer->TimerText = ui::Label(w, win2x, "TimerText", "3", "centre", Vec3(0, 24, 0), Vec3(120, 76, 0), 60);
@@ -755,7 +762,9 @@ void BuildGamePlay(World& w) {
     ui::Dress(ui::MakeButton(w, winSlider, "Video", "WATCH VIDEO", "bottom-centre", Vec3(-130, 50, 0), Vec3(240, 64, 0), xmulti, "x_multi_video"), ui::kVideo, "video");
     monetize->NoThanks_OnXMultiPanel =
         ui::Dress(ui::MakeButton(w, winSlider, "NoThanks", "NO THANKS", "bottom-centre", Vec3(130, 50, 0), Vec3(240, 64, 0), xmulti, "close_xmulti"), ui::kSecondary);
-    ui::Label(w, winSlider, "AmountCaption", "WITH THE VIDEO", "centre", Vec3(-130, -40, 0), Vec3(240, 40, 0), 22)->alignment = "right";
+    // The video pays the multiplied amount on top of the level's coins, not instead of them.
+    ui::Label(w, winSlider, "AmountCaption", "THE VIDEO ADDS", "centre", Vec3(-170, -40, 0), Vec3(240, 40, 0), 22)->alignment = "right";
+    ui::Label(w, winSlider, "AmountNote", "ON TOP OF THE LEVEL REWARD", "centre", Vec3(0, -84, 0), Vec3(560, 26, 0), 18)->color = ui::kMuted;
     GameObject* carOffer = ui::TitledPanel(w, winScreen, "WinPanel_CarOffer", "TRY A NEW CAR IN THE NEXT LEVEL", kEndPanel);
     monetize->PremiumOfferPanel_RewardedButton =
         ui::Dress(ui::MakeButton(w, carOffer, "Video", "WATCH VIDEO", "bottom-centre", Vec3(-130, 50, 0), Vec3(240, 64, 0), monetize, "Reward_CarOffer"), ui::kVideo, "video");
@@ -775,6 +784,8 @@ void BuildGamePlay(World& w) {
         line->color = ui::kGold;
         ui::Icon(line->gameObject(), "coin");
         summary->lines.emplace_back(line);
+        // Opaque: the reward count drawn beneath must not show through.
+        if (Image* face = panel->GetComponent<Image>()) face->color.a = 1;
     }
     monetize->WinPanel_2XReward = win2x;
     monetize->WinPanel_RewardSlider = winSlider;
@@ -786,7 +797,7 @@ void BuildGamePlay(World& w) {
     GameObject* failScreen = ui::Stretch(w, canvas, "LevelFail", false);
     ui::Backdrop(failScreen, Rgb(0.2f, 0, 0, 0.55f));
     extras->LevelFail = failScreen;
-    ui::Label(w, failScreen, "Title", "LEVEL FAILED", "top-centre", Vec3(0, -80, 0), Vec3(700, 44, 0), 40);
+    GameObject* failTitle = ui::Label(w, failScreen, "Title", "LEVEL FAILED", "top-centre", Vec3(0, -80, 0), Vec3(700, 44, 0), 40)->gameObject();
     GameObject* respawn = ui::TitledPanel(w, failScreen, "LosePanel_VehicleSpawn", "CONTINUE FROM THE LAST CHECKPOINT?", kEndPanel);
     auto* respawnTimer = respawn->AddComponent<DoubleReward_TimerOnWin>();
     respawnTimer->TimerText = ui::Label(w, respawn, "TimerText", "3", "centre", Vec3(0, 24, 0), Vec3(120, 76, 0), 60);
@@ -800,11 +811,22 @@ void BuildGamePlay(World& w) {
     ui::Dress(ui::MakeButton(w, skip, "Home", "HOME", "centre", Vec3(170, -60, 0), Vec3(220, 64, 0), gc, "HomeButton"), ui::kSecondary, "home");
     monetize->LosePanel_VehicleSpawn = respawn;
     monetize->LosePanel_SkipLevelReward = skip;
+    // Opaque, as the win panels: a panel left open under the fail screen must not show through.
+    for (GameObject* panel : {respawn, skip})
+        if (Image* face = panel->GetComponent<Image>()) face->color.a = 1;
+    for (GameObject* hidden : {failScreen, timerObj}) hidden->AddComponent<CanvasGroup>();
+    for (GameObject* screen : {winScreen, failScreen}) {
+        auto* shown = screen->AddComponent<EndScreenShown>();
+        shown->win = winScreen;
+        shown->fail = failScreen;
+        shown->clock = timerObj;
+    }
 
     // Cash panel: the level's coins counted up.
     // The game keeps it shown under the win screen: it draws beneath every other screen, as large
     // as the win panels so they cover it wherever they are placed.
     GameObject* cash = ui::TitledPanel(w, canvas, "cashPanel", "LEVEL REWARD", kEndPanel);
+    if (Image* face = cash->GetComponent<Image>()) face->color.a = 1;  // the taxi stops right behind it
     auto* cashLayer = cash->AddComponent<Canvas>();
     cashLayer->sortingOrder = -1;
     cashLayer->overrideSorting = true;
@@ -828,7 +850,8 @@ void BuildGamePlay(World& w) {
     extras->cashPanel = cash;
     for (auto [name, caption, y] : {std::tuple{"PreviousCaption", "COINS BEFORE", 70.0f}, std::tuple{"EarnedCaption", "THIS LEVEL", 0.0f},
                                     std::tuple{"TotalCaption", "TOTAL", -70.0f}}) {
-        Text* t = ui::Label(w, cash, name, caption, "centre", Vec3(-130, y, 0), Vec3(240, 44, 0), 24);
+        // Clear of the coin drawn before each count.
+        Text* t = ui::Label(w, cash, name, caption, "centre", Vec3(-170, y, 0), Vec3(240, 44, 0), 24);
         t->alignment = "right";
         t->color = ui::kMuted;
     }
@@ -837,11 +860,18 @@ void BuildGamePlay(World& w) {
     GameObject* black = ui::Stretch(w, canvas, "ScreenBlack", false);
     ui::Backdrop(black, Rgb(0, 0, 0));
     extras->ScreenBlack = black;
-    GameObject* message = ui::TitledPanel(w, canvas, "RewardedPanel", "", Vec3(620, 160, 0));
+    // Narrow: on a 4:3 window the driving display's top-left buttons reach close to the middle.
+    GameObject* message = ui::Toast(w, canvas, "RewardedPanel", Rgb(0.1f, 0.45f, 0.2f), Vec3(320, 80, 0));
     monetize->RewardedPanel = message;
-    monetize->RewardedPanelText = ui::Label(w, message, "Text", "", "centre", Vec3(0), Vec3(580, 60, 0), 30);
+    monetize->RewardedPanelText = ui::Label(w, message, "Text", "", "centre", Vec3(0), Vec3(296, 68, 0), 22);
+    // Over an end screen it stands in for the screen's title, which is wider than it.
+    auto* inPlace = message->AddComponent<HidesWhileShown>();
+    for (GameObject* title : {winTitle, failTitle}) {
+        title->AddComponent<CanvasGroup>();
+        inPlace->others.emplace_back(title);
+    }
     monetize->gamePlayReward_txt = rewardTxt;
-    GameObject* adWarning = ui::TitledPanel(w, canvas, "GamePlay_InterstitialScreen", "AD BREAK", Vec3(520, 240, 0));
+    GameObject* adWarning = ui::ModalPanel(w, canvas, "GamePlay_InterstitialScreen", "AD BREAK", Vec3(520, 240, 0));
     ui::Label(w, adWarning, "Text", "An ad is coming up...", "centre", Vec3(0, -10, 0), Vec3(460, 40, 0), 26);
     pacer->GamePlay_InterstitialScreen = adWarning;
     pacer->TimerText = pacerText;

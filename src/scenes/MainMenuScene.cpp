@@ -218,19 +218,20 @@ GameObject* BuildMainPage(World& w, const Menu& m) {
                              kGreen, "play");
     Bind(play, m.tracker, "Panels_Name", Arg::String("playbtn_mainmen"));
     Bind(play, m.mc, "playbtn");
-    // The secondary buttons in a block at the bottom left, clear of the bottom banner strip; the
+    // The secondary buttons in a block at the bottom left, clear of the bottom banner strip and of the
+    // frame-rate label in the corner; the
     // offers in a column at the left (the wheels add theirs above this one).
-    ui::Dress(ui::MakeButton(w, p, "SettingsButton", "SETTINGS", "bottom-left", {108, 100, 0}, {176, 52, 0}, m.mc, "settings_method"),
+    ui::Dress(ui::MakeButton(w, p, "SettingsButton", "SETTINGS", "bottom-left", {108, 124, 0}, {176, 52, 0}, m.mc, "settings_method"),
               ui::kSecondary, "settings");
-    ui::Dress(ui::MakeButton(w, p, "AchievementsButton", "AWARDS", "bottom-left", {292, 100, 0}, {176, 52, 0}, m.mc, "achievement_open"),
+    ui::Dress(ui::MakeButton(w, p, "AchievementsButton", "AWARDS", "bottom-left", {292, 124, 0}, {176, 52, 0}, m.mc, "achievement_open"),
               ui::kSecondary, "trophy");
     ui::Dress(ui::MakeButton(w, p, "ExitButton", "EXIT", "top-left", {90, -150, 0}, {140, 56, 0}, m.mc, "exit_btn"), ui::kSecondary, "exit");
     ui::Dress(ui::MakeButton(w, p, "WatchVideoButton", "+200 COINS", "middle-left", {150, -102, 0}, {240, 56, 0}, m.mc, "WatchVideo_Call"),
               kVideo, "video");
-    ui::Dress(ui::MakeButton(w, p, "RateUsButton", "RATE US", "bottom-left", {292, 40, 0}, {176, 52, 0}, m.mc, "alllinks",
+    ui::Dress(ui::MakeButton(w, p, "RateUsButton", "RATE US", "bottom-left", {292, 64, 0}, {176, 52, 0}, m.mc, "alllinks",
                              Arg::String("https://example.com/taxigame/rate")),
               ui::kSecondary, "star");
-    ui::Dress(ui::MakeButton(w, p, "MoreGamesButton", "MORE GAMES", "bottom-left", {108, 40, 0}, {176, 52, 0}, m.mc, "openlink",
+    ui::Dress(ui::MakeButton(w, p, "MoreGamesButton", "MORE GAMES", "bottom-left", {108, 64, 0}, {176, 52, 0}, m.mc, "openlink",
                              Arg::String("https://example.com/taxigame/more")),
               ui::kSecondary, "gamepad");
     return p;
@@ -407,7 +408,8 @@ GameObject* BuildCarPanel(World& w, const Menu& m, const content::Content& c, co
     }
     // Left: the car's card with its offers under it; the car itself stays clear in the middle, the
     // arrows flank the buy button under it and the price sits between the two.
-    GameObject* stats = ui::Panel(w, p, "carProperties", "middle-left", {200, 20, 0}, {320, 220, 0}, {0, 0, 0, 0.55f});
+    // Opaque: the card may open over the main page's offers column, and its lines must read.
+    GameObject* stats = ui::Panel(w, p, "carProperties", "middle-left", {200, 20, 0}, {320, 220, 0}, {0.05f, 0.06f, 0.09f, 0.95f});
     cs->carProperties = stats->GetComponent<Image>();
     ui::Label(w, stats, "Stats", "", "centre", {0, 0, 0}, {300, 200, 0}, 20);
     cs->CarPrice = ui::Label(w, p, "CarPrice", "", "bottom-centre", {0, 250, 0}, {300, 40, 0}, 30, {1, 0.85f, 0.2f, 1});
@@ -519,9 +521,8 @@ void BuildDailyReward(World& w, const Menu& m) {
 }
 
 void BuildMessage(World& w, const Menu& m) {
-    GameObject* p = ui::Panel(w, m.canvas, "RewardedPanel", "centre", {0, 0, 0}, {640, 180, 0}, {0.1f, 0.45f, 0.2f, 0.97f});
-    m.monetize->RewardedPanelText = ui::Label(w, p, "RewardedPanelText", "", "centre", {0, 0, 0}, {600, 120, 0}, 32);
-    p->SetActive(false);
+    GameObject* p = ui::Toast(w, m.canvas, "RewardedPanel", {0.1f, 0.45f, 0.2f, 1}, {480, 96, 0});
+    m.monetize->RewardedPanelText = ui::Label(w, p, "RewardedPanelText", "", "centre", {0, 0, 0}, {440, 80, 0}, 26);
     m.monetize->RewardedPanel = p;
 }
 

@@ -23,6 +23,7 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -176,10 +177,15 @@ Demo* BuildPickerWheel(World& w, GameObject* canvas) {
     wheel->GetComponent<Image>()->sprite = "circle sectors";
     auto* picker = wheel->AddComponent<PickerWheel>();
     picker->labelRadius = 120;
+    // Each label starts where the wheel at rest puts it (clockwise from the top): the wheel only
+    // places them once it runs, and a video can be up over it before then.
+    const float slice = glm::radians(360.0f / static_cast<float>(std::size(kPieces)));
     for (const WheelPiece& piece : kPieces) {
+        const float a = slice * static_cast<float>(picker->pieces.size());
+        const Vec3 at(picker->labelRadius * std::sin(a), picker->labelRadius * std::cos(a), 0);
         picker->pieces.push_back(piece);
         picker->pieceLabels.emplace_back(
-            ui::Label(w, wheel, fmt::format("Piece_{}", picker->pieces.size()), piece.label, "centre", {0, 0, 0}, {90, 40, 0}, 26));
+            ui::Label(w, wheel, fmt::format("Piece_{}", picker->pieces.size()), piece.label, "centre", at, {90, 40, 0}, 26));
     }
     Circle(w, p, "Hub", {-170, -20, 0}, 70, {0.2f, 0.2f, 0.3f, 1});
     PointerMark(w, ui::Label(w, p, "Pointer", "V", "centre", {-170, 172, 0}, {60, 44, 0}, 40, kPointer));

@@ -38,8 +38,24 @@ Image* Backdrop(GameObject* o, const Color& c) {
 
 GameObject* TitledPanel(World& w, GameObject* parent, const std::string& name, const std::string& title, Vec3 size, bool active) {
     GameObject* p = Widget(w, parent, name, "centre", Vec3(0), size, active);
-    Backdrop(p, Color{0.05f, 0.07f, 0.12f, 0.97f});
+    Backdrop(p, Color{0.05f, 0.07f, 0.12f, 1});  // opaque: the moving city must not show through a dialog
     if (!title.empty()) Label(w, p, "Title", title, "top-centre", Vec3(0, -40, 0), Vec3(size.x - 40, 50, 0), 34);
+    return p;
+}
+
+GameObject* ModalPanel(World& w, GameObject* parent, const std::string& name, const std::string& title, Vec3 cardSize, Color card) {
+    GameObject* p = Stretch(w, parent, name, false);
+    Backdrop(p, Color{0, 0, 0, 0.5f});
+    Backdrop(Widget(w, p, "Card", "centre", Vec3(0), cardSize), card);
+    if (!title.empty())
+        Label(w, p, "Title", title, "centre", Vec3(0, cardSize.y * 0.5f - 40, 0), Vec3(cardSize.x - 40, 50, 0), 34);
+    return p;
+}
+
+GameObject* Toast(World& w, GameObject* parent, const std::string& name, Color card, Vec3 size) {
+    // 56 from the top clears the 50-high top banner.
+    GameObject* p = Widget(w, parent, name, "top-centre", Vec3(0, -56 - size.y * 0.5f, 0), size, false);
+    Backdrop(p, card);
     return p;
 }
 

@@ -27,9 +27,17 @@ GameObject* Widget(World& w, GameObject* parent, const std::string& name, const 
 GameObject* Stretch(World& w, GameObject* parent, const std::string& name, bool active = true);
 // A plain picture on an object.
 Image* Backdrop(GameObject* o, const Color& c);
-// A centred dialog with a dark rounded backdrop and its title along the top; hidden until shown.
+// A centred dialog with an opaque dark rounded backdrop and its title along the top; hidden until shown.
 GameObject* TitledPanel(World& w, GameObject* parent, const std::string& name, const std::string& title, Vec3 size = Vec3(760, 460, 0),
                         bool active = false);
+// A wait over everything else: the whole window dimmed, so nothing under it takes a click while it
+// shows, and a card in the middle. The title and the texts added later are the panel's own children
+// placed on the card. Hidden until shown.
+GameObject* ModalPanel(World& w, GameObject* parent, const std::string& name, const std::string& title, Vec3 cardSize,
+                       Color card = Color{0.05f, 0.07f, 0.12f, 1});
+// A short note that leaves play alone: a strip along the top, under the top banner's place, where the
+// screens keep titles and counts but no controls. Hidden until shown.
+GameObject* Toast(World& w, GameObject* parent, const std::string& name, Color card, Vec3 size);
 // Shows or hides what a helper built, returning it.
 template <typename T>
 T* Hidden(T* c, bool active) {

@@ -205,6 +205,30 @@ TEST(LayoutCheck, TextsStayInTheirBoxAndTheWindowAndApart) {
     EXPECT_EQ(Keys(Screen(hidden)), std::vector<std::string>{"overlap|/C/Hud|/C/Panel/Title"});
 }
 
+TEST(LayoutCheck, NothingUnderAFullScreenAdIsChecked) {
+    // Each screen has a fault of its own; under the ad a player sees none of them.
+    struct Case {
+        const char* name;
+        std::vector<Drawn> items;
+        std::string key;
+    } cases[] = {
+        {"texts running into each other",
+         {Label("/C/Clock", {100, 100, 200, 40}, {120, 105, 160, 30}), Label("/C/Title", {150, 110, 300, 40}, {160, 115, 280, 30})},
+         "overlap|/C/Clock|/C/Title"},
+        {"a text wider than its box", {Label("/C/A", {100, 100, 200, 40}, {80, 105, 240, 30})}, "overflow|/C/A"},
+        {"a text out of the window", {Label("/C/A", {1200, 10, 200, 40}, {1210, 15, 180, 30})}, "off-window|/C/A"},
+        {"a blank button", {Control("/C/Buy", kButton, false)}, "caption|/C/Buy"},
+        {"a button off the window", {Control("/C/Next", {1200, 300, 160, 60})}, "off-screen|/C/Next"},
+        {"a panel over a button", {Control("/C/OK", kButton), Picture("/C/Counts", {400, 250, 600, 300})}, "covered|/C/OK|/C/Counts"},
+    };
+    for (const Case& c : cases) {
+        LayoutScene s = Screen(c.items);
+        EXPECT_EQ(Keys(s), std::vector<std::string>{c.key}) << c.name;
+        s.fullscreenAd = true;
+        EXPECT_TRUE(Keys(s).empty()) << c.name;
+    }
+}
+
 TEST(LayoutCheck, EachDistinctFindingIsReportedOncePerRun) {
     LayoutReport report;
     LayoutScene s = Screen({Control("/C/Buy", kButton, false), Picture("/C/Panel", {400, 250, 600, 300})});

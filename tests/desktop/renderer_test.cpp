@@ -20,11 +20,12 @@ TEST(QualityPicker, StepsFromTheMeasuredFramesAfterTheWarmUp) {
         Quality want;
     } cases[] = {
         {"slow machine", Quality::Medium, 0.02, 0.020, Quality::Low},
-        {"fast machine", Quality::Medium, 0.002, 0.002, Quality::High},
+        {"fast machine", Quality::Medium, 0.001, 0.001, Quality::High},
         {"in between", Quality::Medium, 0.006, 0.006, Quality::Medium},
+        {"a little slower than fast stays", Quality::Medium, 0.003, 0.003, Quality::Medium},
         {"slow from high: one step", Quality::High, 0.02, 0.030, Quality::Medium},
         {"fast from low: one step", Quality::Low, 0.001, 0.001, Quality::Medium},
-        {"shader compiles in the warm-up do not count", Quality::Medium, 1.0, 0.002, Quality::High},
+        {"shader compiles in the warm-up do not count", Quality::Medium, 1.0, 0.001, Quality::High},
         {"already low stays low", Quality::Low, 0.05, 0.05, Quality::Low},
     };
     for (const Case& c : cases) {

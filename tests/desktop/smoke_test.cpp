@@ -176,6 +176,7 @@ TEST(DesktopSmoke, FromLaunchThroughTheMenusIntoALevel) {
     fs::create_directories(dir);
     const fs::path script = dir / "menus.scn";
     std::ofstream(script) << "dt 0.05\n"
+                             "boot\n"
                              "press /Canvas/LoadMenu/privacy_panel/AcceptButton\n"
                              "advance 30\n"
                              "expect scene \"Main Menu\"\n"
@@ -218,9 +219,10 @@ TEST(DesktopSmoke, RealInputClicksAndDragsWhereTheControlsAreDrawn) {
     const fs::path dir = fs::temp_directory_path() / ("taxigame-real-input-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const fs::path script = dir / "clicks.scn";
+    // Below the window at first: neither the click nor the layout lets it pass.
     std::ofstream(script) << "dt 0.05\n"
+                             "boot\n"
                              "advance 0.5\n"
-                             "# below the window: neither the click nor the layout lets it pass\n"
                              "set /Canvas/LoadMenu/privacy_panel/AcceptButton.offset (0, -300, 0)\n"
                              "press /Canvas/LoadMenu/privacy_panel/AcceptButton\n"
                              "expect prefs privacyAccepted == 0\n"
@@ -265,7 +267,8 @@ TEST(DesktopSmoke, FullscreenWithoutAWindowManagerDrawsForTheWindowItGot) {
     const fs::path dir = fs::temp_directory_path() / ("taxigame-fullscreen-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const fs::path script = dir / "full.scn";
-    std::ofstream(script) << "advance 0.5\n"
+    std::ofstream(script) << "boot\n"
+                             "advance 0.5\n"
                              "screenshot " << (dir / "full.png").string() << "\n";
     const GameRun run = RunGame("--no-vsync --mute --size 1280x720 --ui-only --fullscreen", script, dir, "1920x1080x24");
     ASSERT_EQ(run.rc, 0) << run.command << "\n" << run.output;
@@ -359,6 +362,8 @@ TEST(DesktopSmoke, ShadersCompileForGl33AndGlslEs300) {
             Renderer r;
             std::string why;
             EXPECT_TRUE(r.Init(&why, api.gles)) << (api.gles ? "GLES 3.0: " : "GL 3.3: ") << why;
+            // The variants a quality or the night asks for later.
+            EXPECT_TRUE(r.LinkEveryVariant(&why)) << (api.gles ? "GLES 3.0: " : "GL 3.3: ") << why;
         }
         SDL_GL_DeleteContext(ctx);
         SDL_DestroyWindow(win);

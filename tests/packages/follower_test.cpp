@@ -122,6 +122,35 @@ TEST_F(Follower, KinematicBodyItMovesPushesADynamicOne) {
     EXPECT_NEAR(follow->distance, 35.0f, 0.3f);
 }
 
+TEST_F(Follower, FollowersOfOneLaneShareItsCurveAndEachKeepsItsOwnPlace) {
+    const std::vector<Vec3> lane = {{0, 0, 0}, {50, 0, 0}, {50, 0, 50}, {0, 0, 50}};
+    auto add = [&](const char* name, bool closed, float at, int direction) {
+        auto* f = world.CreateObject(name)->AddComponent<SplineFollower>();
+        f->SetPath(lane, closed);
+        f->distance = at;
+        f->direction = direction;
+        f->speed = 10;
+        return f;
+    };
+    SplineFollower* behind = add("Behind", true, 100, -1);
+    SplineFollower* open = add("Open", false, 0, 1);
+    EXPECT_EQ(&behind->path(), &follow->path());
+    EXPECT_NE(&open->path(), &follow->path());
+    EXPECT_FALSE(open->path().closed());
+    Seconds(2);
+    // Each where a curve of its own would have put it, however the other walks the shared one.
+    const CatmullRomPath alone(lane, true);
+    for (SplineFollower* f : {follow, behind}) {
+        SCOPED_TRACE(f->gameObject()->name);
+        EXPECT_EQ(f->transform().position(), alone.PositionAt(f->distance));
+    }
+    EXPECT_NEAR(behind->distance, 80.0f, 0.01f);
+    // New points: a curve of its own again.
+    behind->SetPath({{0, 0, 0}, {0, 0, 30}}, false);
+    EXPECT_NE(&behind->path(), &follow->path());
+    EXPECT_NEAR(behind->path().length(), 30.0f, 0.01f);
+}
+
 TEST_F(Follower, OpenPathEnds) {
     struct Case {
         SplineFollower::EndMode mode;

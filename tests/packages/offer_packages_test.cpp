@@ -143,6 +143,34 @@ TEST_F(PickerTest, ASpinStopsAfterItsDurationWithTheChosenPieceUnderThePointer) 
     }
 }
 
+TEST_F(PickerTest, EachPieceHasItsLabelRoundTheWheelAndALabelWithoutAPieceIsHidden) {
+    std::vector<Text*> labels;
+    for (int i = 0; i < 5; ++i) {
+        GameObject* o = w.CreateObject("Label" + std::to_string(i), wheel->gameObject());
+        o->AddComponent<UIRect>();
+        labels.push_back(o->AddComponent<Text>());
+        wheel->pieceLabels.emplace_back(labels.back());
+    }
+    auto offset = [&](int i) { return labels[static_cast<size_t>(i)]->gameObject()->GetComponent<UIRect>()->offset; };
+    wheel->Spin();
+    Frames(1);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(labels[static_cast<size_t>(i)]->gameObject()->activeSelf()) << i;
+        EXPECT_EQ(labels[static_cast<size_t>(i)]->text, wheel->pieces[static_cast<size_t>(i)].label);
+        EXPECT_NEAR(glm::length(offset(i)), wheel->labelRadius, 0.01f);
+    }
+    EXPECT_GT(glm::length(offset(0) - offset(1)), 100.0f);
+    EXPECT_FALSE(labels[4]->gameObject()->activeSelf());
+    // Given one piece, the other labels go rather than pile up where they were built.
+    Frames(200);
+    wheel->pieces = {{"ONLY", 5, 1}};
+    wheel->Spin();
+    Frames(1);
+    EXPECT_TRUE(labels[0]->gameObject()->activeSelf());
+    EXPECT_EQ(labels[0]->text, "ONLY");
+    for (int i = 1; i < 5; ++i) EXPECT_FALSE(labels[static_cast<size_t>(i)]->gameObject()->activeSelf()) << i;
+}
+
 TEST_F(PickerTest, NoHandlerIsToldOnceItsOwnerIsGoneAndAWheelWithoutChancesDoesNotSpin) {
     Object::Destroy(owner->gameObject());
     Frames(1);

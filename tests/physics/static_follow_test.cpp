@@ -172,6 +172,37 @@ TEST_F(StaticFollow, ShapeFieldsWrittenThroughAKeptPointerAreSeen) {
     EXPECT_GT(bullet.stats().quickPasses, bullet.stats().fullPasses);
 }
 
+// A collider switched off and on, by itself or with its object, is seen at the next step;
+// switching what the physics does not mirror (a car's wheels, a marker without colliders) leaves
+// the steps on the quick pass.
+TEST_F(StaticFollow, SwitchingAColliderIsSeenAndOtherThingsCostNoFullPass) {
+    auto* plain = mid->AddComponent<PushOnUpdate>();
+    GameObject* marker = world.CreateObject("Marker", mid);
+    world.CreateObject("Inside", marker)->AddComponent<PushOnUpdate>();
+    auto* box = left->GetComponent<BoxCollider>();
+    Frames(3);
+    const Vec3 at = left->transform().position();
+    const uint64_t full = bullet.stats().fullPasses;
+    for (bool on : {false, true, false, true}) {
+        plain->SetEnabled(on);
+        marker->SetActive(on);
+        Frames(1);
+    }
+    EXPECT_EQ(bullet.stats().fullPasses, full);
+    const std::function<void(bool)> switches[] = {[box](bool on) { box->SetEnabled(on); },
+                                                  [this](bool on) { left->SetActive(on); },
+                                                  [this](bool on) { mid->SetActive(on); }};
+    for (const auto& turn : switches) {
+        EXPECT_TRUE(SolidAt(at, left));
+        turn(false);
+        Frames(1);
+        EXPECT_FALSE(SolidAt(at, left));
+        turn(true);
+        Frames(1);
+    }
+    EXPECT_TRUE(SolidAt(at, left));
+}
+
 TEST_F(StaticFollow, BoxSwitchedOffWhileItsParentMovedComesBackWhereItNowIs) {
     Frames(2);
     right->SetActive(false);

@@ -206,6 +206,8 @@ void App::InitFonts() {
     }
     io.FontDefault = smallFont_;
     io.FontGlobalScale = 1.0f / px;
+    // Only as tall as the glyphs need: the atlas is held in memory twice (here and by GL).
+    io.Fonts->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
 }
 
 bool App::Start(std::string* error) {
@@ -753,6 +755,8 @@ void App::DrawFrame() {
 
     glViewport(0, 0, fbW_, fbH_);
     ImGui_ImplOpenGL3_NewFrame();
+    // The font atlas lives in GL once uploaded (by the first NewFrame): its CPU copies go.
+    if (ImFontAtlas* fonts = ImGui::GetIO().Fonts; fonts->TexPixelsAlpha8 || fonts->TexPixelsRGBA32) fonts->ClearTexData();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     ImDrawList* bg = ImGui::GetBackgroundDrawList();
@@ -859,8 +863,9 @@ void App::DrawDebug() {
     World& w = host_->world();
     ImGui::Text("%.1f ms a frame (%.0f fps)", frameMs_, frameMs_ > 0 ? 1000.0 / frameMs_ : 0.0);
     ImGui::Text("scene \"%s\", time scale %.4g", w.activeSceneName().c_str(), w.time().timeScale);
-    ImGui::Text("%zu instances, %zu drawn in %d calls", scene_.instanceCount(), renderer_.stats().instancesDrawn,
-                renderer_.stats().drawCalls);
+    ImGui::Text("%zu instances, %zu drawn in %d calls, %zu triangles", scene_.instanceCount(), renderer_.stats().instancesDrawn,
+                renderer_.stats().drawCalls, renderer_.stats().triangles);
+    ImGui::Text("quality %s", QualityName(renderer_.quality()));
     ImGui::Text("%d x %d px, UI scale %.2f", fbW_, fbH_, ui_.scale);
     if (haveTaxi_) ImGui::Text("taxi %.0f km/h", taxiSpeed_);
     ImGui::Text("sound: %s", soundOpen_ ? (sound_.silent() ? "silent (dummy driver)" : sound_.driver().c_str()) : "off");

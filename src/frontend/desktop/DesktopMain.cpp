@@ -224,7 +224,8 @@ int Main(int argc, char** argv) {
         world.AddPreUpdatePump([&world, t] {
             if (world.time().frameCount >= t.frame) replay::crash::CrashNow(t.how);
         });
-    sim::StartScene(world, choice ? "GamePlay" : "Splash", choice.has_value());
+    // A script starts from no scene, as on the headless runner: its first `boot` or `scene` loads one.
+    if (!scripted || choice) sim::StartScene(world, choice ? "GamePlay" : "Splash", choice.has_value());
 
     // Time-trial ghosts: drawn only, never in the world.
     std::unique_ptr<replay::GhostStore> ghosts;

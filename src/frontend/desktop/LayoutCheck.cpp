@@ -140,6 +140,9 @@ bool Reaches(const LayoutScene& s, int index, float x, float y, std::string* why
 
 std::vector<Finding> CheckLayout(const LayoutScene& s) {
     std::vector<Finding> out;
+    // A full-screen ad hides and takes every pointer from what lies under it: nothing there is seen
+    // or used until it closes, and the frames after it check the same screens.
+    if (s.fullscreenAd) return out;
     const Rect window{0, 0, s.width, s.height};
     for (size_t i = 0; i < s.items.size(); ++i) {
         const Drawn& d = s.items[i];
@@ -148,7 +151,7 @@ std::vector<Finding> CheckLayout(const LayoutScene& s) {
             if (!Inside(d.rect, window, kSlack, kSlack)) {
                 out.push_back({fmt::format("off-screen|{}", d.path),
                                fmt::format("layout: {} lies outside the {:g}x{:g} window {}", Describe(d), s.width, s.height, Where(s))});
-            } else if (d.usable && !s.fullscreenAd && !UnderModal(s, i)) {
+            } else if (d.usable && !UnderModal(s, i)) {
                 std::string why;
                 const int top = TopAt(s, d.rect.cx(), d.rect.cy());
                 if (!Reaches(s, static_cast<int>(i), d.rect.cx(), d.rect.cy(), &why) &&

@@ -37,7 +37,7 @@ struct Drawn {
 struct LayoutScene {
     std::string screen;  // the scene's name and its open panels
     float width = 0, height = 0;
-    bool fullscreenAd = false;  // a full-screen ad is up: it covers everything by design
+    bool fullscreenAd = false;  // a full-screen ad is up: it covers everything by design, nothing is checked
     std::vector<Drawn> items;   // draw order, the last on top
 };
 

@@ -21,6 +21,46 @@ std::string Header(bool gles) {
                 : "#version 330 core\nprecision highp float;\nprecision highp int;\n";
 }
 
+// Shared by both stages. The software rasteriser pays per pixel, so without a shadow map
+// (medium, low) plain surfaces are lit per vertex and their pixels only add fog; walls are lit per
+// vertex and draw their windows per pixel. Water, and everything under a shadow map, is lit per
+// pixel.
+constexpr const char* kMeshCommon = R"(
+#define PER_VERTEX (SHADOW_TAPS == 0 && PATTERN != 2)
+uniform vec3 uEye;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform float uNight;
+uniform vec3 uSkyZenith;
+uniform vec3 uSkyHorizon;
+vec3 skyAlong(vec3 dir) {
+    float h = clamp(dir.y, 0.0, 1.0);
+    return mix(uSkyHorizon, uSkyZenith, sqrt(h));
+}
+// Parts by their material: glass reflects the sky, lamps and lights glow.
+void materialLook(float mat, float braking, vec3 n, vec3 view, inout vec3 albedo, inout vec3 glow) {
+    if (mat > 0.5 && mat < 7.5 && abs(mat - 4.0) > 0.5 && abs(mat - 6.0) > 0.5) {
+        if (mat < 1.5 || mat > 4.5) {
+            // Glass (1) and shop glass (5): dark, with the sky in it; shop windows glow warm at night.
+            albedo = mix(albedo, skyAlong(reflect(-view, n)), 0.3 * (1.0 - abs(n.y)));
+            if (mat > 4.5 && mat < 5.5) glow += uNight * vec3(1.0, 0.78, 0.45) * 0.8;
+        } else if (mat < 2.5) {
+            glow += albedo * mix(0.3, 1.4, uNight);                // lamps and headlights
+        } else {
+            glow += albedo * max(braking * 1.3, uNight * 0.75);    // tail lights; bright braking
+        }
+    }
+}
+// Sky light from above, the ground's bounce from below, the sun as far as it reaches, and a faint
+// fill from the viewer that keeps faces turned from the sun readable (the taxi's back).
+vec3 lightAt(vec3 n, vec3 view, float sun) {
+    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    return ambient + uLightColor * sun + vec3(0.15 * max(dot(n, view), 0.0));
+}
+)";
+
 constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -34,16 +74,31 @@ layout(location = 8) in float aMaterial;
 layout(location = 9) in vec4 iMaterial;  // pattern, braking, pattern scale, spare
 uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
+out vec4 vColor;  // lit and glowing when lit per vertex, else the albedo
+out float vDepth;  // along the view: the fog's distance
+#if !PER_VERTEX
 out vec3 vWorld;
 out vec3 vNormal;
-out vec4 vColor;
-out vec3 vLocal;
-out vec3 vShadow;
 out float vHeight;        // metres above the mesh's bottom
 flat out vec4 vMaterial;  // pattern, braking, pattern scale, emissive
 flat out float vMat;      // the vertex's material id
 flat out float vSeed;
+#endif
+#if PER_VERTEX && PATTERN == 1
+// A wall's three colours lit (wall, window frame, window glass); the pixels pick between them.
+out vec4 vWall;
+out vec3 vFrame;
+out vec3 vGlass;
+out vec2 vGrid;  // window columns along the wall, floors up it
+flat out vec4 vCell;  // x: 0 no windows, 1 modelled wall, 2 plain box; y: the lowest floor with windows; zw: the wall's seed
+#endif
+#if PATTERN == 2
+out vec3 vLocal;
 flat out float vTiling;
+#endif
+#if SHADOW_TAPS > 0
+out vec3 vShadow;
+#endif
 vec3 rotate(vec4 q, vec3 v) {
     vec3 t = 2.0 * cross(q.xyz, v);
     return v + q.w * t + cross(q.xyz, t);
@@ -52,55 +107,117 @@ void main() {
     vec3 world = iPositionEmissive.xyz + rotate(iRotation, aPosition * iScale.xyz + aOffset);
     // Inverse scale keeps normals right on stretched boxes.
     vec3 n = normalize(rotate(iRotation, aNormal / max(iScale.xyz, vec3(0.0001))));
+    vec4 color = vec4(mix(aColor.rgb, iColor.rgb * aColor.rgb, aColor.a), iColor.a);
+    gl_Position = uViewProj * vec4(world, 1.0);
+    vDepth = gl_Position.w;
+#if PER_VERTEX
+    vec3 view = normalize(uEye - world);
+    vec3 albedo = color.rgb;
+    vec3 glow = vec3(0.0);
+    materialLook(aMaterial, iMaterial.y, n, view, albedo, glow);
+    vec3 light = lightAt(n, view, max(dot(n, -uLightDir), 0.0));
+    float e = iPositionEmissive.w;
+#if PATTERN == 0
+    vColor = vec4(mix(albedo * light, color.rgb, e) + glow, color.a);
+#else
+    vColor = color;
+    light *= 1.0 - e;
+    glow += color.rgb * e;
+    vWall = vec4(albedo * light + glow, color.a);
+    vFrame = vec3(0.86, 0.84, 0.8) * light + glow;
+    vGlass = mix(vec3(0.12, 0.15, 0.2), skyAlong(reflect(-view, n)), 0.35) * light + glow;
+    // A grid of windows from world position, varied per building by its seed; a modelled
+    // building has its own shop fronts on the ground floor.
+    bool modelled = abs(aMaterial - 4.0) < 0.5;
+    float floorH = iMaterial.z > 0.0 ? iMaterial.z : 3.0;
+    float seed = fract(sin(dot(floor(iPositionEmissive.xz), vec2(12.9898, 78.233))) * 43758.5453);
+    vec2 t = normalize(vec2(-n.z, n.x) + vec2(1e-6, 0.0));
+    vGrid = vec2(dot(world.xz, t) / (2.4 + seed * 1.2), ((aPosition.y + 0.5) * iScale.y + aOffset.y) / floorH);
+    float kind = (modelled || iMaterial.x > 1.5) && abs(n.y) < 0.5 ? (modelled ? 1.0 : 2.0) : 0.0;
+    vCell = vec4(kind, modelled ? 4.2 / floorH : -1e9, seed * 91.0, floor(dot(world.xz, n.xz) * 0.1));
+#endif
+#else
+    vColor = color;
+#endif
+#if !PER_VERTEX
     vNormal = n;
     vWorld = world;
-    vColor = vec4(mix(aColor.rgb, iColor.rgb * aColor.rgb, aColor.a), iColor.a);
     vMaterial = vec4(iMaterial.xyz, iPositionEmissive.w);
     vMat = aMaterial;
     vHeight = (aPosition.y + 0.5) * iScale.y + aOffset.y;
+    vSeed = fract(sin(dot(floor(iPositionEmissive.xz), vec2(12.9898, 78.233))) * 43758.5453);
+#endif
+#if PATTERN == 2
     vLocal = aPosition;
     vTiling = iScale.w;
-    vSeed = fract(sin(dot(floor(iPositionEmissive.xz), vec2(12.9898, 78.233))) * 43758.5453);
+#endif
 #if SHADOW_TAPS > 0
     // A little along the normal: surfaces do not shadow themselves.
     vShadow = (uShadowMatrix * vec4(world + n * 0.06, 1.0)).xyz;
-#else
-    vShadow = vec3(0.0);
 #endif
-    gl_Position = uViewProj * vec4(world, 1.0);
 }
 )";
 
 constexpr const char* kMeshFragment = R"(
+in vec4 vColor;
+in float vDepth;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+out vec4 fragColor;
+vec3 fogged(vec3 c) {
+    float fog = clamp((vDepth - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+    return mix(c, uFogColor, fog * (2.0 - fog));
+}
+#if PER_VERTEX && PATTERN == 0
+void main() { fragColor = vec4(fogged(vColor.rgb), vColor.a); }
+#elif PER_VERTEX && PATTERN == 1
+in vec4 vWall;
+in vec3 vFrame;
+in vec3 vGlass;
+in vec2 vGrid;
+flat in vec4 vCell;
+#if NIGHT
+float hash2(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+#endif
+void main() {
+    vec2 cell = floor(vGrid);
+    vec2 f = vGrid - cell;
+    // Edges a pixel wide whatever the distance: a linear ramp over the grid's change per pixel.
+    vec2 inv = 1.0 / max(fwidth(vGrid), vec2(0.0001));
+    bool ground = cell.y < 1.0 && vCell.x > 1.5;
+    vec2 lo = ground ? vec2(0.08, 0.06) : vec2(0.22, 0.3);
+    vec2 hi = ground ? vec2(0.92, 0.8) : vec2(0.78, 0.82);
+    float on = vCell.x > 0.5 && vGrid.y >= vCell.y ? 1.0 : 0.0;
+    vec2 a = clamp((f - lo) * inv + 0.5, 0.0, 1.0) * clamp((hi - f) * inv + 0.5, 0.0, 1.0);
+    vec2 b = clamp((f - lo + 0.05) * inv + 0.5, 0.0, 1.0) * clamp((hi + 0.05 - f) * inv + 0.5, 0.0, 1.0);
+    float win = a.x * a.y * on;
+    float frame = b.x * b.y * on * (1.0 - win);
+    vec3 c = mix(mix(vWall.rgb, vFrame, frame * (ground ? 0.4 : 0.85)), vGlass, win);
+#if NIGHT
+    // At night a share of the windows are lit, each window by its own hash.
+    float lit = step(hash2(cell + vCell.zw), ground ? 0.6 : 0.38);
+    vec3 warm = mix(vec3(1.0, 0.78, 0.45), vec3(0.9, 0.92, 1.0), step(0.8, hash2(cell.yx + vCell.z / 91.0)));
+    c += lit * win * warm * (0.75 + 0.25 * hash2(cell * 1.7));
+#endif
+    fragColor = vec4(fogged(c), vWall.a);
+}
+#else
 in vec3 vWorld;
 in vec3 vNormal;
-in vec4 vColor;
-in vec3 vLocal;
-in vec3 vShadow;
 in float vHeight;
 flat in vec4 vMaterial;
 flat in float vMat;
 flat in float vSeed;
+#if PATTERN == 2
+in vec3 vLocal;
 flat in float vTiling;
-uniform vec3 uEye;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uSkyAmbient;
-uniform vec3 uGroundAmbient;
-uniform vec3 uFogColor;
-uniform vec2 uFog;
+uniform float uTime;
+#endif
+#if SHADOW_TAPS > 0
+in vec3 vShadow;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
-uniform float uNight;
-uniform float uTime;
-uniform vec3 uSkyZenith;
-uniform vec3 uSkyHorizon;
-out vec4 fragColor;
-float hash2(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
 float sunShadow() {
-#if SHADOW_TAPS == 0
-    return 1.0;
-#else
     vec3 p = vShadow;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
 #if SHADOW_TAPS == 1
@@ -115,29 +232,19 @@ float sunShadow() {
     // Fade out towards the map's border instead of a hard line where it ends.
     vec2 edge = min(p.xy, 1.0 - p.xy);
     return mix(1.0, s, clamp(min(edge.x, edge.y) * 20.0, 0.0, 1.0));
+}
+#else
+float sunShadow() { return 1.0; }
 #endif
-}
-vec3 skyAlong(vec3 dir) {
-    float h = clamp(dir.y, 0.0, 1.0);
-    return mix(uSkyHorizon, uSkyZenith, sqrt(h));
-}
+float hash2(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
 void main() {
     vec3 n = normalize(vNormal);
-    vec3 toEye = uEye - vWorld;
-    float d = length(toEye);
-    vec3 view = toEye / max(d, 0.001);
+    vec3 view = normalize(uEye - vWorld);
     vec3 albedo = vColor.rgb;
     float alpha = vColor.a;
     vec3 glow = vec3(0.0);
     float gloss = 0.0;
-#if PATTERN == 0
-    if (vTiling > 0.0) {
-        // Soft ripples repeated `vTiling` times across each face.
-        vec3 p = vLocal * vTiling * 6.2831853;
-        float r = sin(p.x + 0.7 * sin(p.z)) * sin(p.z + 0.7 * sin(p.y + p.x));
-        albedo *= 0.9 + 0.1 * r;
-    }
-#elif PATTERN == 1
+#if PATTERN == 1
     // A wall asks for the grid by its vertices' material, a plain box by its instance.
     bool modelled = abs(vMat - 4.0) < 0.5;
     // A modelled building has its own shop fronts on the ground floor.
@@ -159,15 +266,14 @@ void main() {
         vec2 framed = smoothstep(frameLo - fw, frameLo + fw, f) * (1.0 - smoothstep(frameHi - fw, frameHi + fw, f));
         float frame = framed.x * framed.y * (1.0 - win);
         albedo = mix(albedo, vec3(0.86, 0.84, 0.8), frame * (ground ? 0.4 : 0.85));
-        vec3 glass = mix(vec3(0.12, 0.15, 0.2), skyAlong(reflect(-view, n)), 0.35);
-        albedo = mix(albedo, glass, win);
+        albedo = mix(albedo, mix(vec3(0.12, 0.15, 0.2), skyAlong(reflect(-view, n)), 0.35), win);
         gloss = win;
         // At night a share of the windows are lit, each window by its own hash.
         float lit = step(hash2(cell + vec2(vSeed * 91.0, floor(dot(vWorld.xz, vec2(n.x, n.z)) * 0.1))), ground ? 0.6 : 0.38);
         vec3 warm = mix(vec3(1.0, 0.78, 0.45), vec3(0.9, 0.92, 1.0), step(0.8, hash2(cell.yx + vSeed)));
         glow += uNight * lit * win * warm * (0.75 + 0.25 * hash2(cell * 1.7));
     }
-#else
+#elif PATTERN == 2
     if (vMaterial.x > 2.5 || abs(vMat - 6.0) < 0.5) {
         // Water: moving waves tilt the normal; the sky shows in it more at grazing angles.
         vec2 p = vWorld.xz;
@@ -181,48 +287,60 @@ void main() {
         float glint = pow(max(dot(r, -uLightDir), 0.0), 80.0);
         glow += uLightColor * glint * (1.0 - uNight * 0.5) * 1.5;
         alpha = mix(alpha, 1.0, fres);
+    } else if (vTiling > 0.0) {
+        // Soft ripples repeated `vTiling` times across each face.
+        vec3 p = vLocal * vTiling * 6.2831853;
+        float r = sin(p.x + 0.7 * sin(p.z)) * sin(p.z + 0.7 * sin(p.y + p.x));
+        albedo *= 0.9 + 0.1 * r;
     }
 #endif
-    // Parts by their material: glass reflects the sky, lamps and lights glow.
-    float mat = vMat;
-    if (mat > 0.5 && mat < 7.5 && abs(mat - 4.0) > 0.5 && abs(mat - 6.0) > 0.5) {
-        if (mat < 1.5 || mat > 4.5) {
-            // Glass (1) and shop glass (5): dark, with the sky in it; shop windows glow warm at night.
-            albedo = mix(albedo, skyAlong(reflect(-view, n)), 0.3 * (1.0 - abs(n.y)));
-            if (mat > 4.5 && mat < 5.5) glow += uNight * vec3(1.0, 0.78, 0.45) * 0.8;
-        } else if (mat < 2.5) {
-            glow += albedo * mix(0.3, 1.4, uNight);                       // lamps and headlights
-        } else {
-            glow += albedo * max(vMaterial.y * 1.3, uNight * 0.75);       // tail lights; bright braking
-        }
-    }
+    materialLook(vMat, vMaterial.y, n, view, albedo, glow);
     float ndotl = dot(n, -uLightDir);
     // Faces turned from the sun need no look into the shadow map.
     float shadow = ndotl > 0.0 ? sunShadow() : 0.0;
-    float diffuse = max(ndotl, 0.0) * shadow;
-    // Sky light from above, the ground's bounce from below.
-    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-    // A faint fill from the viewer keeps faces turned from the sun readable (the taxi's back).
-    float fill = 0.15 * max(dot(n, view), 0.0);
-    vec3 lit = albedo * (ambient + uLightColor * diffuse + vec3(fill));
+    vec3 lit = albedo * lightAt(n, view, max(ndotl, 0.0) * shadow);
 #if PATTERN == 1
     lit += gloss * uLightColor * pow(max(dot(reflect(uLightDir, n), view), 0.0), 40.0) * shadow;
 #endif
     vec3 c = mix(lit, vColor.rgb, vMaterial.w) + glow;
-    float fog = clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-    fragColor = vec4(mix(c, uFogColor, fog * (2.0 - fog)), alpha);
+    fragColor = vec4(fogged(c), alpha);
 }
+#endif
 )";
 
+// The sky: its gradient and glows are smooth, so a grid of vertices over the screen carries them
+// and the pixels add only the sun's (or the moon's) disc when it is in view, and the stars.
 constexpr const char* kSkyVertex = R"(
 uniform vec3 uForward;  // camera basis, scaled by the half extents of the view at distance 1
 uniform vec3 uRight;
 uniform vec3 uUp;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uSunDir;
 out vec3 vDir;
+out vec3 vColor;
 void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    // SKY_COLUMNS x SKY_ROWS quads of two triangles each, from the vertex's number alone.
+    int quad = gl_VertexID / 6;
+    int corner = gl_VertexID - quad * 6;
+    float cx = (corner == 1 || corner == 2 || corner == 4) ? 1.0 : 0.0;
+    float cy = (corner == 2 || corner == 4 || corner == 5) ? 1.0 : 0.0;
+    int row = quad / SKY_COLUMNS;
+    vec2 p = vec2((float(quad - row * SKY_COLUMNS) + cx) / float(SKY_COLUMNS), (float(row) + cy) / float(SKY_ROWS)) * 2.0 - 1.0;
     // Linear in screen space, so interpolation gives every pixel its exact view ray.
     vDir = uForward + p.x * uRight + p.y * uUp;
+    vec3 dir = normalize(vDir);
+    float h = dir.y;
+    vec3 c = h > 0.0 ? mix(uHorizon, uZenith, sqrt(h)) : mix(uHorizon, uGround, clamp(-h * 6.0, 0.0, 1.0));
+    float s = max(dot(dir, uSunDir), 0.0);
+#if NIGHT
+    // The city's glow low over the horizon and the moon's halo.
+    c += vec3(0.30, 0.20, 0.16) * exp(-abs(h) * 14.0) + vec3(0.08, 0.09, 0.14) * pow(s, 30.0);
+#else
+    c += vec3(1.0, 0.95, 0.8) * pow(s, 12.0) * 0.25;
+#endif
+    vColor = c;
     // On the far plane: drawn after the city, only where nothing else is.
     gl_Position = vec4(p, 1.0, 1.0);
 }
@@ -230,31 +348,30 @@ void main() {
 
 constexpr const char* kSkyFragment = R"(
 in vec3 vDir;
-uniform vec3 uZenith;
-uniform vec3 uHorizon;
-uniform vec3 uGround;
+in vec3 vColor;
 uniform vec3 uSunDir;
-uniform float uNight;
 out vec4 fragColor;
+#if NIGHT
 float hash(vec3 p) {
     p = fract(p * 0.3183099 + vec3(0.1, 0.2, 0.3));
     p *= 17.0;
     return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
 }
+#endif
 void main() {
+    vec3 c = vColor;
+#if NIGHT || DISC
     vec3 dir = normalize(vDir);
-    float h = dir.y;
-    vec3 c = h > 0.0 ? mix(uHorizon, uZenith, sqrt(h)) : mix(uHorizon, uGround, clamp(-h * 6.0, 0.0, 1.0));
-    float s = max(dot(dir, uSunDir), 0.0);
-    if (uNight > 0.5) {
-        // The city's glow low over the horizon, the moon, and stars above.
-        c += vec3(0.30, 0.20, 0.16) * exp(-abs(h) * 14.0);
-        c += vec3(0.85, 0.88, 1.0) * smoothstep(0.9990, 0.9993, s) + vec3(0.08, 0.09, 0.14) * pow(s, 30.0);
-        float r = hash(floor(dir * 240.0));
-        c += vec3(0.9) * step(0.9975, r) * smoothstep(0.02, 0.2, h);
-    } else {
-        c += vec3(1.0, 0.95, 0.8) * (smoothstep(0.9985, 0.9990, s) * 2.0 + pow(s, 12.0) * 0.25);
-    }
+    float s = dot(dir, uSunDir);
+#endif
+#if NIGHT
+    // The moon and the stars.
+    c += vec3(0.85, 0.88, 1.0) * smoothstep(0.9990, 0.9993, s) * float(DISC);
+    float r = hash(floor(dir * 240.0));
+    c += vec3(0.9) * step(0.9975, r) * smoothstep(0.02, 0.2, dir.y);
+#elif DISC
+    c += vec3(1.0, 0.95, 0.8) * smoothstep(0.9985, 0.9990, s) * 2.0;
+#endif
     fragColor = vec4(c, 1.0);
 }
 )";
@@ -422,10 +539,26 @@ void SortByDistance(std::vector<Instance>& v, const Vec3& eye, bool nearFirst) {
     });
 }
 
-// Which program variant draws an instance: plain (or rippled), facade, water.
+// Which program variant draws an instance: plain, facade, or water (and ripples).
 int PatternClass(const Instance& i) {
     const auto p = static_cast<Pattern>(static_cast<int>(i.pattern));
-    return p == Pattern::Facade ? 1 : p == Pattern::Water ? 2 : 0;
+    // Ripples are drawn per pixel, with the water.
+    return p == Pattern::Facade ? 1 : p == Pattern::Water || p == Pattern::Ripples ? 2 : 0;
+}
+
+// The order layers are drawn in, near the eye to under everything: what stands on the ground (0),
+// the streets and blocks on it (1), then plain boxes (2), mostly the ground itself, walls and water.
+int DrawLayer(MeshKind k) {
+    switch (k) {
+        case MeshKind::RoadGreen:
+        case MeshKind::RoadRed:
+        case MeshKind::LaneDashes:
+        case MeshKind::Block:
+        case MeshKind::Park: return 1;
+        case MeshKind::Cube:
+        case MeshKind::Plane: return 2;
+        default: return 0;
+    }
 }
 
 // What a decal kind looks like: size and colour.
@@ -589,14 +722,21 @@ SkyColors SkyColorsFor(Sky sky) {
 
 namespace {
 std::string VariantDefines(int variant) {
-    return "#define PATTERN " + std::to_string(variant / 3) + "\n#define SHADOW_TAPS " + std::to_string(std::array{0, 1, 4}[variant % 3]) + "\n";
+    return "#define PATTERN " + std::to_string(variant / 3 % Renderer::kPatternClasses) + "\n#define SHADOW_TAPS " +
+           std::to_string(std::array{0, 1, 4}[variant % 3]) + "\n#define NIGHT " + std::to_string(variant / (3 * Renderer::kPatternClasses)) + "\n";
 }
 }  // namespace
 
-std::string Renderer::MeshVertexSource(bool gles, int variant) { return Header(gles) + VariantDefines(variant) + kMeshVertex; }
-std::string Renderer::MeshFragmentSource(bool gles, int variant) { return Header(gles) + VariantDefines(variant) + kMeshFragment; }
-std::string Renderer::SkyVertexSource(bool gles) { return Header(gles) + kSkyVertex; }
-std::string Renderer::SkyFragmentSource(bool gles) { return Header(gles) + kSkyFragment; }
+std::string Renderer::MeshVertexSource(bool gles, int variant) { return Header(gles) + VariantDefines(variant) + kMeshCommon + kMeshVertex; }
+std::string Renderer::MeshFragmentSource(bool gles, int variant) { return Header(gles) + VariantDefines(variant) + kMeshCommon + kMeshFragment; }
+namespace {
+std::string SkyDefines(int variant) {
+    return "#define SKY_COLUMNS " + std::to_string(Renderer::kSkyColumns) + "\n#define SKY_ROWS " + std::to_string(Renderer::kSkyRows) + "\n#define NIGHT " +
+           std::to_string(variant / 2) + "\n#define DISC " + std::to_string(variant % 2) + "\n";
+}
+}  // namespace
+std::string Renderer::SkyVertexSource(bool gles, int variant) { return Header(gles) + SkyDefines(variant) + kSkyVertex; }
+std::string Renderer::SkyFragmentSource(bool gles, int variant) { return Header(gles) + SkyDefines(variant) + kSkyFragment; }
 
 Renderer::~Renderer() { Shutdown(); }
 
@@ -627,53 +767,99 @@ void Renderer::Shutdown() {
     shadowSize_ = 0;
     FreeTarget(scene_);
     FreeTarget(resolve_);
-    for (MeshProgram& m : programs_) glDeleteProgram(m.id);
+    for (MeshProgram& m : programs_)
+        if (m.id) glDeleteProgram(m.id);
     programs_ = {};
-    for (unsigned p : {skyProgram_, shadowProgram_, decalProgram_, fxaaProgram_}) glDeleteProgram(p);
+    for (SkyProgram& p : skyPrograms_)
+        if (p.id) glDeleteProgram(p.id);
+    skyPrograms_ = {};
+    for (unsigned p : {shadowProgram_, decalProgram_, fxaaProgram_}) glDeleteProgram(p);
+}
+
+const Renderer::MeshProgram* Renderer::MeshProgramFor(int variant, std::string* error) {
+    // Only walls look different at night: the other night variants are the day ones.
+    const int pattern = variant / 3 % kPatternClasses;
+    if (pattern != 1) variant %= 3 * kPatternClasses;
+    if (variant < 0 || variant >= kVariants) return nullptr;
+    MeshProgram& m = programs_[static_cast<size_t>(variant)];
+    if (m.id) return &m;
+    if (m.failed) return nullptr;
+    std::string why;
+    m.id = Link(MeshVertexSource(gles_, variant), MeshFragmentSource(gles_, variant), &why);
+    if (!m.id) {
+        m.failed = true;
+        log::Warn("mesh shader variant {} unavailable: {}", variant, why);
+        if (error) *error = why;
+        return nullptr;
+    }
+    auto loc = [&](const char* name) { return glGetUniformLocation(m.id, name); };
+    m.viewProj = loc("uViewProj");
+    m.eye = loc("uEye");
+    m.lightDir = loc("uLightDir");
+    m.lightColor = loc("uLightColor");
+    m.skyAmbient = loc("uSkyAmbient");
+    m.groundAmbient = loc("uGroundAmbient");
+    m.fogColor = loc("uFogColor");
+    m.fog = loc("uFog");
+    m.shadowMatrix = loc("uShadowMatrix");
+    m.shadowMap = loc("uShadowMap");
+    m.shadowTexel = loc("uShadowTexel");
+    m.night = loc("uNight");
+    m.time = loc("uTime");
+    m.skyZenith = loc("uSkyZenith");
+    m.skyHorizon = loc("uSkyHorizon");
+    return &m;
+}
+
+const Renderer::SkyProgram* Renderer::SkyProgramFor(int variant, std::string* error) {
+    if (variant < 0 || variant >= kSkyVariants) return nullptr;
+    SkyProgram& p = skyPrograms_[static_cast<size_t>(variant)];
+    if (p.id) return &p;
+    if (p.failed) return nullptr;
+    std::string why;
+    p.id = Link(SkyVertexSource(gles_, variant), SkyFragmentSource(gles_, variant), &why);
+    if (!p.id) {
+        p.failed = true;
+        log::Warn("sky shader variant {} unavailable: {}", variant, why);
+        if (error) *error = why;
+        return nullptr;
+    }
+    auto loc = [&](const char* name) { return glGetUniformLocation(p.id, name); };
+    p.forward = loc("uForward");
+    p.right = loc("uRight");
+    p.up = loc("uUp");
+    p.zenith = loc("uZenith");
+    p.horizon = loc("uHorizon");
+    p.ground = loc("uGround");
+    p.sunDir = loc("uSunDir");
+    return &p;
+}
+
+bool Renderer::LinkEveryVariant(std::string* error) {
+    for (int v = 0; v < kVariants; ++v)
+        if (!MeshProgramFor(v, error)) return false;
+    for (int v = 0; v < kSkyVariants; ++v)
+        if (!SkyProgramFor(v, error)) return false;
+    return true;
 }
 
 bool Renderer::Init(std::string* error, bool gles) {
     gles_ = gles;
     const std::string h = Header(gles);
     auto loc = [&](unsigned prog, const char* name) { return glGetUniformLocation(prog, name); };
-    // One program per surface pattern and shadow filter: the software rasteriser would otherwise
-    // pay for every branch on every pixel.
-    for (int v = 0; v < kVariants; ++v) {
-        MeshProgram& m = programs_[static_cast<size_t>(v)];
-        m.id = Link(MeshVertexSource(gles, v), MeshFragmentSource(gles, v), error);
-        if (!m.id) return false;
-        m.viewProj = loc(m.id, "uViewProj");
-        m.eye = loc(m.id, "uEye");
-        m.lightDir = loc(m.id, "uLightDir");
-        m.lightColor = loc(m.id, "uLightColor");
-        m.skyAmbient = loc(m.id, "uSkyAmbient");
-        m.groundAmbient = loc(m.id, "uGroundAmbient");
-        m.fogColor = loc(m.id, "uFogColor");
-        m.fog = loc(m.id, "uFog");
-        m.shadowMatrix = loc(m.id, "uShadowMatrix");
-        m.shadowMap = loc(m.id, "uShadowMap");
-        m.shadowTexel = loc(m.id, "uShadowTexel");
-        m.night = loc(m.id, "uNight");
-        m.time = loc(m.id, "uTime");
-        m.skyZenith = loc(m.id, "uSkyZenith");
-        m.skyHorizon = loc(m.id, "uSkyHorizon");
+    // One program per surface pattern, shadow filter and day or night: the software rasteriser
+    // would otherwise pay for every branch on every pixel. Each is linked when first drawn with
+    // (a compiled program holds memory); the default's are linked here, so a broken shader shows now.
+    for (int v : {0, 3, 6}) {
+        if (!MeshProgramFor(v, error)) return false;
     }
-    skyProgram_ = Link(SkyVertexSource(gles), SkyFragmentSource(gles), error);
-    if (!skyProgram_) return false;
+    if (!SkyProgramFor(0, error)) return false;
     shadowProgram_ = Link(h + kShadowVertex, h + kShadowFragment, error);
     if (!shadowProgram_) return false;
     decalProgram_ = Link(h + kDecalVertex, h + kDecalFragment, error);
     if (!decalProgram_) return false;
     fxaaProgram_ = Link(h + kFullscreenVertex, h + kFxaaFragment, error);
     if (!fxaaProgram_) return false;
-    uSkyForward_ = loc(skyProgram_, "uForward");
-    uSkyRight_ = loc(skyProgram_, "uRight");
-    uSkyUp_ = loc(skyProgram_, "uUp");
-    uZenith_ = loc(skyProgram_, "uZenith");
-    uHorizon_ = loc(skyProgram_, "uHorizon");
-    uGround_ = loc(skyProgram_, "uGround");
-    uSunDir_ = loc(skyProgram_, "uSunDir");
-    uSkyNight_ = loc(skyProgram_, "uNight");
     uShadowViewProj_ = loc(shadowProgram_, "uViewProj");
     uDecalViewProj_ = loc(decalProgram_, "uViewProj");
     uFxaaImage_ = loc(fxaaProgram_, "uImage");
@@ -807,20 +993,26 @@ bool Renderer::EnsureTarget(Target& t, int width, int height, int samples, bool 
 void Renderer::DrawSky(const SceneSnapshot& scene, const CameraView& cam, float aspect) {
     SkyColors sky = SkyColorsFor(scene.sky);
     const float ty = std::tan(glm::radians(std::clamp(cam.fieldOfView, 1.0f, 179.0f)) * 0.5f);
-    glUseProgram(skyProgram_);
-    Uniform(uSkyForward_, Forward(cam.rotation));
-    Uniform(uSkyRight_, Right(cam.rotation) * ty * aspect);
-    Uniform(uSkyUp_, Up(cam.rotation) * ty);
-    Uniform(uZenith_, sky.zenith);
-    Uniform(uHorizon_, sky.horizon);
-    Uniform(uGround_, sky.ground);
-    Uniform(uSunDir_, -scene.lightDirection);
-    glUniform1f(uSkyNight_, scene.sky == Sky::Night ? 1.0f : 0.0f);
+    // The disc only when the sun (or moon) is near the view: its pixels cost on every frame.
+    const Vec3 toSun = -scene.lightDirection;
+    const float cosHalfDiagonal = 1.0f / std::sqrt(1.0f + ty * ty * (1.0f + aspect * aspect));
+    const bool disc = glm::dot(glm::normalize(Forward(cam.rotation)), glm::normalize(toSun)) > cosHalfDiagonal - 0.05f;
+    const SkyProgram* program = SkyProgramFor((scene.sky == Sky::Night ? 2 : 0) + (disc ? 1 : 0), nullptr);
+    if (!program) return;
+    const SkyProgram& p = *program;
+    glUseProgram(p.id);
+    Uniform(p.forward, Forward(cam.rotation));
+    Uniform(p.right, Right(cam.rotation) * ty * aspect);
+    Uniform(p.up, Up(cam.rotation) * ty);
+    Uniform(p.zenith, sky.zenith);
+    Uniform(p.horizon, sky.horizon);
+    Uniform(p.ground, sky.ground);
+    Uniform(p.sunDir, toSun);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLES, 0, 6 * kSkyColumns * kSkyRows);
     ++stats_.drawCalls;
     glEnable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
@@ -896,14 +1088,21 @@ void Renderer::SetMeshUniforms(const MeshProgram& m, const SceneSnapshot& scene,
 
 void Renderer::DrawVisible(const SceneSnapshot& scene, const CameraView& cam, const glm::mat4& vp, bool fog, bool shadows) {
     const int filter = shadows ? (settings_.shadowTaps >= 4 ? 2 : 1) : 0;
+    // What stands on the ground first, the ground last: the depth test then skips the ground's
+    // pixels behind cars, walls and streets before they are shaded.
+    for (int layer = 0; layer < 3; ++layer)
     for (int pattern = 0; pattern < kPatternClasses; ++pattern) {
         bool any = false;
-        for (const auto& byPattern : visible_) any = any || !byPattern[static_cast<size_t>(pattern)].empty();
+        for (size_t k = 0; k < visible_.size(); ++k)
+            any = any || (DrawLayer(static_cast<MeshKind>(k)) == layer && !visible_[k][static_cast<size_t>(pattern)].empty());
         if (!any) continue;
-        SetMeshUniforms(programs_[static_cast<size_t>(pattern * 3 + filter)], scene, cam, vp, fog, shadows);
+        const int night = scene.sky == Sky::Night ? 1 : 0;
+        const MeshProgram* program = MeshProgramFor((night * kPatternClasses + pattern) * 3 + filter, nullptr);
+        if (!program) continue;
+        SetMeshUniforms(*program, scene, cam, vp, fog, shadows);
         for (size_t k = 0; k < visible_.size(); ++k) {
             const auto& v = visible_[k][static_cast<size_t>(pattern)];
-            if (v.empty()) continue;
+            if (v.empty() || DrawLayer(static_cast<MeshKind>(k)) != layer) continue;
             MeshBuffers& m = meshes_[k];
             glBindVertexArray(m.vao);
             glBindBuffer(GL_ARRAY_BUFFER, m.instances);
@@ -922,6 +1121,7 @@ void Renderer::DrawVisible(const SceneSnapshot& scene, const CameraView& cam, co
             if (wheel) glDisable(GL_POLYGON_OFFSET_FILL);
             ++stats_.drawCalls;
             stats_.instancesDrawn += v.size();
+            stats_.triangles += v.size() * static_cast<size_t>(m.indexCount / 3);
         }
     }
 }

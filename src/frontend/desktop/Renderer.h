@@ -48,7 +48,8 @@ class QualityPicker {
     static constexpr int kWarmUp = 5;     // llvmpipe compiles shaders in the first frames
     static constexpr int kSamples = 15;
     static constexpr double kSlow = 0.011;  // s: above this the view alone keeps a frame from 60 Hz with the game
-    static constexpr double kFast = 0.0035; // s: below this the higher quality fits
+    // s: below this the higher quality fits (high draws about five times as long as medium)
+    static constexpr double kFast = 0.002;
 
    private:
     Quality quality_;
@@ -92,6 +93,9 @@ class Renderer {
     void Shutdown();
     // Needs a current GL 3.3 core (or GLES 3.0) context. False with the reason when a shader fails.
     bool Init(std::string* error, bool gles = false);
+    // Links every shader variant now (the others are linked when first drawn with): false with the
+    // reason of the first that fails. For tests.
+    bool LinkEveryVariant(std::string* error);
     // Clears the drawable and draws the main camera's view (a plain backdrop without one).
     void DrawMain(const SceneSnapshot& scene, const Viewport& vp);
     // The minimap camera's view inside `vp` (scissored); nothing without a minimap camera.
@@ -108,19 +112,24 @@ class Renderer {
     struct Stats {
         int drawCalls = 0;
         size_t instancesDrawn = 0;
+        size_t triangles = 0;  // in the main view and the minimap
         size_t shadowCasters = 0;
         size_t groundLights = 0;
     };
     const Stats& stats() const { return stats_; }
 
     // The shader sources as compiled (tests check that they stay inside GLSL ES 3.00).
-    // Mesh program variants: surface pattern (plain, facade, water) x shadow filter (none, 1, 4 taps).
+    // Mesh program variants: day or night x surface pattern (plain, facade, water) x shadow filter
+    // (none, 1, 4 taps).
     static constexpr int kPatternClasses = 3;
-    static constexpr int kVariants = kPatternClasses * 3;
+    static constexpr int kVariants = 2 * kPatternClasses * 3;
     static std::string MeshVertexSource(bool gles, int variant = 0);
     static std::string MeshFragmentSource(bool gles, int variant = 0);
-    static std::string SkyVertexSource(bool gles);
-    static std::string SkyFragmentSource(bool gles);
+    // Sky variants: day or night x the sun's (moon's) disc in view or not.
+    static constexpr int kSkyVariants = 4;
+    static constexpr int kSkyColumns = 16, kSkyRows = 24;  // the grid that carries the sky's gradient
+    static std::string SkyVertexSource(bool gles, int variant = 0);
+    static std::string SkyFragmentSource(bool gles, int variant = 0);
 
    private:
     struct MeshBuffers {
@@ -135,6 +144,7 @@ class Renderer {
         unsigned id = 0;
         int viewProj = -1, eye = -1, lightDir = -1, lightColor = -1, skyAmbient = -1, groundAmbient = -1, fogColor = -1, fog = -1,
             shadowMatrix = -1, shadowMap = -1, shadowTexel = -1, night = -1, time = -1, skyZenith = -1, skyHorizon = -1;
+        bool failed = false;  // tried once and refused: not tried again
     };
     void CullAll(const SceneSnapshot& scene, const CameraView& cam, float aspect, bool transparent, bool details);
     void DrawVisible(const SceneSnapshot& scene, const CameraView& cam, const glm::mat4& vp, bool fog, bool shadows);
@@ -154,7 +164,16 @@ class Renderer {
     RenderSettings settings_ = RenderSettings::For(Quality::Medium);
     std::optional<QualityPicker> picker_;
     std::array<MeshProgram, kVariants> programs_{};
-    unsigned skyProgram_ = 0, shadowProgram_ = 0, decalProgram_ = 0, fxaaProgram_ = 0;
+    struct SkyProgram {
+        unsigned id = 0;
+        int forward = -1, right = -1, up = -1, zenith = -1, horizon = -1, ground = -1, sunDir = -1;
+        bool failed = false;
+    };
+    // The program of a variant, linked on first use; null when it does not compile.
+    const struct MeshProgram* MeshProgramFor(int variant, std::string* error);
+    const SkyProgram* SkyProgramFor(int variant, std::string* error);
+    std::array<SkyProgram, kSkyVariants> skyPrograms_{};
+    unsigned shadowProgram_ = 0, decalProgram_ = 0, fxaaProgram_ = 0;
     unsigned emptyVao_ = 0, decalVao_ = 0, decalBuffer_ = 0;
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;
@@ -168,8 +187,6 @@ class Renderer {
     std::vector<GroundLight> groundLights_, blobs_;
     glm::mat4 shadowMatrix_{1.0f};  // world to shadow-map texture coordinates and depth
     Stats stats_;
-    int uSkyForward_ = -1, uSkyRight_ = -1, uSkyUp_ = -1, uZenith_ = -1, uHorizon_ = -1, uGround_ = -1, uSunDir_ = -1,
-        uSkyNight_ = -1;
     int uShadowViewProj_ = -1;
     int uDecalViewProj_ = -1;
     int uFxaaImage_ = -1, uFxaaTexel_ = -1;

@@ -139,10 +139,17 @@ void DrawSlider(ImDrawList* dl, const UiItem& it, float scale, float tint, float
     float knob = std::max(trackH, r.h * 0.45f);
     float x0 = r.x + knob, x1 = r.x + r.w - knob, cy = r.cy();
     ImVec2 a(x0, cy - trackH / 2), b(x1, cy + trackH / 2);
-    dl->AddRectFilled(a, b, Rgba({0.1f, 0.1f, 0.12f, 0.8f}, alpha), trackH / 2);
+    // The track lighter than any dialog card and rimmed, so it reads over dark panels and the city.
+    const float line = std::max(1.0f, scale * 1.5f);
+    dl->AddRectFilled(a, b, Rgba({0.36f, 0.41f, 0.52f, 1.0f}, alpha, tint), trackH / 2);
+    dl->AddRect(a, b, Rgba({0.75f, 0.8f, 0.9f, 0.6f}, alpha), trackH / 2, 0, line);
     float kx = x0 + (x1 - x0) * t;
-    dl->AddRectFilled(a, ImVec2(kx, b.y), Rgba({0.25f, 0.7f, 1.0f, 1.0f}, alpha, tint), trackH / 2);
-    dl->AddCircleFilled(ImVec2(kx, cy), knob, Rgba({0.95f, 0.95f, 0.95f, 1.0f}, alpha, tint));
+    if (kx > a.x) dl->AddRectFilled(a, ImVec2(kx, b.y), Rgba({0.25f, 0.7f, 1.0f, 1.0f}, alpha, tint), trackH / 2);
+    // The knob: white with a dark edge and a ring of the fill's colour, wherever it stands.
+    dl->AddCircleFilled(ImVec2(kx, cy + line), knob, Rgba({0, 0, 0, 0.35f}, alpha));
+    dl->AddCircleFilled(ImVec2(kx, cy), knob, Rgba({0.97f, 0.97f, 0.97f, 1.0f}, alpha, tint));
+    dl->AddCircle(ImVec2(kx, cy), knob - line, Rgba({0.25f, 0.7f, 1.0f, 1.0f}, alpha, tint), 0, line * 1.5f);
+    dl->AddCircle(ImVec2(kx, cy), knob, Rgba({0.05f, 0.07f, 0.12f, 0.9f}, alpha), 0, line);
 }
 
 }  // namespace
@@ -150,8 +157,17 @@ void DrawSlider(ImDrawList* dl, const UiItem& it, float scale, float tint, float
 void SetIconFontLoaded(bool loaded) { gIconFont = loaded; }
 
 const unsigned short* IconGlyphRange() {
-    static const unsigned short range[] = {0xf000, 0xf2ff, 0};
-    return range;
+    // Only the icons the screens name: the whole block would triple the font atlas.
+    static const std::vector<unsigned short> range = [] {
+        std::vector<unsigned short> r;
+        for (const Glyph& g : kGlyphs) {
+            r.push_back(static_cast<unsigned short>(g.code));
+            r.push_back(static_cast<unsigned short>(g.code));
+        }
+        r.push_back(0);
+        return r;
+    }();
+    return range.data();
 }
 
 bool KnownIcon(std::string_view glyph) { return glyph == "coin" || glyph == "pointer" || (gIconFont && FindGlyph(glyph)); }

@@ -1,6 +1,7 @@
 #include "platform/engine/GameObject.h"
 
 #include "platform/engine/Log.h"
+#include "platform/engine/PhysicsModel.h"
 #include "platform/engine/World.h"
 
 #include <algorithm>
@@ -28,6 +29,8 @@ namespace {
 uint64_t g_activityEpoch = 1;
 }
 uint64_t ActivityEpoch() { return g_activityEpoch; }
+// Only the physics reads the activity epoch, and of the components it mirrors only these.
+bool MirroredByPhysics(const Component& c) { return dynamic_cast<const Collider*>(&c) || dynamic_cast<const Rigidbody*>(&c); }
 void ActivityChanged() { ++g_activityEpoch; }
 uint8_t FrameHooks(const std::type_info& type) {
     const auto& table = HookTable();
@@ -123,7 +126,10 @@ void GameObject::UpdateHierarchyActivity(bool parentActive) {
     bool now = parentActive && activeSelf_ && !destroyed_;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
-    detail::ActivityChanged();
+    // Children that change too are met below: an object without colliders or bodies (a panel, a
+    // marker) moves no epoch.
+    if (std::any_of(components_.begin(), components_.end(), [](const auto& c) { return detail::MirroredByPhysics(*c); }))
+        detail::ActivityChanged();
     if (built_) {
         if (now) {
             for (size_t i = 0; i < components_.size() && activeInHierarchy_; ++i) {
@@ -249,7 +255,8 @@ bool Component::isActiveAndEnabled() const { return Internal::ActiveAndEnabled(*
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
-    detail::ActivityChanged();
+    // A car's wheels stopping with it must not cost a full collider pass.
+    if (detail::MirroredByPhysics(*this)) detail::ActivityChanged();
     if (!object_ || !object_->built_ || !object_->activeInHierarchy() || destroyed_) return;
     if (on && !onEnableCalled_) object_->world().OnComponentEnabled(this);
     else if (!on && onEnableCalled_) object_->world().OnComponentDisabled(this);

@@ -74,9 +74,11 @@ T* CastTo(Component* c) {
 // component found above or below itself (a collider's Rigidbody) is the same while this is.
 uint64_t StructureEpoch();
 void StructureChanged();
-// Changes whenever an object's activity in the hierarchy or a component's enabled flag changes.
+// Changes whenever a collider or rigidbody starts or stops counting: its enabled flag or its
+// object's activity in the hierarchy changes.
 uint64_t ActivityEpoch();
 void ActivityChanged();
+bool MirroredByPhysics(const Component& c);
 }  // namespace detail
 
 // Position, rotation and scale relative to the parent object.

@@ -166,9 +166,13 @@ void PickerWheel::Update() {
 void PickerWheel::PlaceLabels() {
     if (pieces.empty()) return;
     const float slice = 360.0f / static_cast<float>(pieces.size());
-    for (size_t i = 0; i < pieceLabels.size() && i < pieces.size(); ++i) {
+    for (size_t i = 0; i < pieceLabels.size(); ++i) {
         Text* t = pieceLabels[i].get();
         if (!t) continue;
+        // A label with no piece left (the wheel was given fewer) is not drawn: it would sit
+        // where it was built, on top of the others.
+        t->gameObject()->SetActive(i < pieces.size());
+        if (i >= pieces.size()) continue;
         t->text = pieces[i].label;
         if (UIRect* r = t->gameObject()->GetComponent<UIRect>()) {
             const float a = glm::radians(slice * static_cast<float>(i) + angle);  // clockwise from the top

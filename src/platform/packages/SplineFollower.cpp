@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <mutex>
+#include <unordered_map>
 #include <utility>
 
 namespace tg {
@@ -95,14 +97,14 @@ float CatmullRomPath::Wrap(float d) const {
     return std::clamp(d, 0.0f, len);
 }
 
-void CatmullRomPath::Locate(float d, size_t& segment, float& u) const {
+void CatmullRomPath::Locate(float d, size_t& segment, float& u, size_t& hint) const {
     d = Wrap(d);
     // A follower moves a few centimetres a step: its sample is nearly always the last one, the next
     // or (going backwards) the one before, and after a lap the first; those are tried before a
     // search. Whichever way it is found, it is the one sample that holds d: the last at or below it.
     const size_t count = cumulative_.size();
     auto holds = [&](size_t k) { return cumulative_[k] <= d && (k + 1 == count || cumulative_[k + 1] > d); };
-    size_t k = hint_;
+    size_t k = hint;
     if (k >= count || !holds(k)) {
         if (k + 1 < count && holds(k + 1)) ++k;
         else if (k > 0 && k < count && holds(k - 1)) --k;
@@ -112,7 +114,7 @@ void CatmullRomPath::Locate(float d, size_t& segment, float& u) const {
             k = it == cumulative_.begin() ? 0 : static_cast<size_t>(it - cumulative_.begin()) - 1;
         }
     }
-    hint_ = k;
+    hint = k;
     const size_t last = cumulative_.size() - 2;
     k = std::min(k, last);
     float span = cumulative_[k + 1] - cumulative_[k];
@@ -136,7 +138,7 @@ Vec3 CatmullRomPath::PositionAt(float d) const {
     if (cumulative_.size() < 2) return points_[0];
     size_t s;
     float u;
-    Locate(d, s, u);
+    Locate(d, s, u, hint_);
     return Eval(s, u);
 }
 
@@ -144,13 +146,13 @@ Vec3 CatmullRomPath::TangentAt(float d) const {
     if (cumulative_.size() < 2) return {0, 0, 1};
     size_t seg;
     float u;
-    Locate(d, seg, u);
+    Locate(d, seg, u, hint_);
     Vec3 t = Derivative(seg, u);
     float l = glm::length(t);
     return l > 1e-6f ? t / l : Vec3(0, 0, 1);
 }
 
-void CatmullRomPath::PoseAt(float d, Vec3& position, Vec3& tangent) const {
+void CatmullRomPath::PoseAt(float d, Vec3& position, Vec3& tangent, size_t& hint) const {
     if (cumulative_.size() < 2) {
         position = points_.empty() ? Vec3(0) : points_[0];
         tangent = {0, 0, 1};
@@ -158,7 +160,7 @@ void CatmullRomPath::PoseAt(float d, Vec3& position, Vec3& tangent) const {
     }
     size_t seg;
     float u;
-    Locate(d, seg, u);
+    Locate(d, seg, u, hint);
     position = Eval(seg, u);
     Vec3 t = Derivative(seg, u);
     float l = glm::length(t);
@@ -176,6 +178,48 @@ float CatmullRomPath::NearestDistance(const Vec3& p) const {
         }
     }
     return best;
+}
+
+namespace {
+
+struct PathKey {
+    std::vector<Vec3> points;
+    bool closed;
+    bool operator==(const PathKey& o) const {
+        return closed == o.closed && points.size() == o.points.size() &&
+               (points.empty() || std::memcmp(points.data(), o.points.data(), points.size() * sizeof(Vec3)) == 0);
+    }
+};
+struct PathKeyHash {
+    size_t operator()(const PathKey& k) const {
+        uint64_t h = k.closed ? 0x9e3779b97f4a7c15ull : 0;
+        for (const Vec3& p : k.points)
+            for (float f : {p.x, p.y, p.z}) {
+                uint32_t bits;
+                std::memcpy(&bits, &f, sizeof bits);
+                h = (h ^ bits) * 0x100000001b3ull;
+            }
+        return static_cast<size_t>(h);
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<const CatmullRomPath> SharedCatmullRomPath(const std::vector<Vec3>& points, bool closed) {
+    static std::mutex lock;
+    static std::unordered_map<PathKey, std::weak_ptr<const CatmullRomPath>, PathKeyHash> paths;
+    static size_t sweepAt = 64;
+    std::lock_guard<std::mutex> hold(lock);
+    PathKey key{points, closed};
+    if (auto it = paths.find(key); it != paths.end())
+        if (auto path = it->second.lock()) return path;
+    auto path = std::make_shared<const CatmullRomPath>(points, closed);
+    paths[std::move(key)] = path;
+    if (paths.size() >= sweepAt) {  // drop the curves of levels gone
+        std::erase_if(paths, [](const auto& e) { return e.second.expired(); });
+        sweepAt = std::max<size_t>(64, 2 * paths.size());
+    }
+    return path;
 }
 
 // ---- SplineFollower ---------------------------------------------------------------------------
@@ -201,13 +245,19 @@ void SplineFollower::SetPath(std::vector<Vec3> controlPoints, bool isClosed) {
 }
 
 void SplineFollower::Rebuild() {
-    path_ = CatmullRomPath(points, closed);
+    path_ = SharedCatmullRomPath(points, closed);
+    hint_ = 0;
     built_ = true;
     if (gameObject()->activeInHierarchy()) Place();
 }
 
+const CatmullRomPath& SplineFollower::path() const {
+    static const CatmullRomPath kNone;
+    return path_ ? *path_ : kNone;
+}
+
 float SplineFollower::progress() const {
-    float len = path_.length();
+    float len = path().length();
     return len > 0 ? std::clamp(distance / len, 0.0f, 1.0f) : 0.0f;
 }
 
@@ -218,12 +268,12 @@ void SplineFollower::Start() {
 
 void SplineFollower::FixedUpdate() {
     if (!built_) Rebuild();
-    const float len = path_.length();
+    const float len = path_->length();
     if (paused || len <= 0 || speed == 0 || !std::isfinite(speed)) return;
     if (!std::isfinite(distance)) distance = 0;
     const float dt = static_cast<float>(gameObject()->world().time().fixedDeltaTime);
     distance += speed * dt * static_cast<float>(direction);
-    if (path_.closed()) {
+    if (path_->closed()) {
         if (!(distance >= 0 && distance < len)) distance = std::fmod(distance, len);  // fmod leaves those as they are
         if (distance < 0) distance += len;
     } else if (distance > len || distance < 0) {
@@ -241,10 +291,10 @@ void SplineFollower::FixedUpdate() {
 }
 
 void SplineFollower::Place() {
-    if (path_.points().empty()) return;
+    if (!path_ || path_->points().empty()) return;
     Transform& t = transform();
     Vec3 pos, dir;
-    path_.PoseAt(distance, pos, dir);
+    path_->PoseAt(distance, pos, dir, hint_);
     t.SetPosition(pos + Vec3(0, heightOffset, 0));
     if (!faceAlongPath) return;
     dir *= static_cast<float>(direction);

@@ -6,6 +6,7 @@
 #include "platform/engine/GameObject.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace tg {
@@ -23,8 +24,10 @@ class CatmullRomPath {
     // Arc length positions: wrapped on a closed path, clamped on an open one.
     Vec3 PositionAt(float distance) const;
     Vec3 TangentAt(float distance) const;  // unit; (0, 0, 1) on a path without length
-    // Both at once, for a follower's step.
-    void PoseAt(float distance, Vec3& position, Vec3& tangent) const;
+    // Both at once, for a follower's step. `hint` is the caller's own memory of where it was
+    // (any value will do: it only makes the search shorter).
+    void PoseAt(float distance, Vec3& position, Vec3& tangent) const { PoseAt(distance, position, tangent, hint_); }
+    void PoseAt(float distance, Vec3& position, Vec3& tangent, size_t& hint) const;
     // The arc length of the point of the curve nearest to p.
     float NearestDistance(const Vec3& p) const;
 
@@ -36,7 +39,7 @@ class CatmullRomPath {
     Vec3 Derivative(size_t segment, float u) const;  // d/du
     Vec3 Control(long i) const;  // with mirrored phantom points past the ends of an open path
     float Wrap(float distance) const;
-    void Locate(float distance, size_t& segment, float& u) const;
+    void Locate(float distance, size_t& segment, float& u, size_t& hint) const;
 
     struct Cubic {
         Vec3 a, b, c, d;  // a + b u + c u² + d u³ over u in 0..1
@@ -48,8 +51,12 @@ class CatmullRomPath {
     std::vector<uint32_t> sampleSegment_;
     std::vector<float> sampleU_;
     std::vector<Vec3> sampleStart_;  // where the chord measured from sample k starts, k < size - 1
-    mutable size_t hint_ = 0;  // the sample the last Locate found
+    mutable size_t hint_ = 0;  // the sample the last Locate without a hint of its own found
 };
+
+// The curve through these points, shared by every caller that asks for the same one while any of
+// them holds it: the cars of one lane walk one copy (and the step meets fewer cache lines).
+std::shared_ptr<const CatmullRomPath> SharedCatmullRomPath(const std::vector<Vec3>& points, bool closed);
 
 class SplineFollower : public Component {
     TG_COMPONENT(SplineFollower)
@@ -73,7 +80,7 @@ class SplineFollower : public Component {
     void Resume() { paused = false; }
     void SetPath(std::vector<Vec3> controlPoints, bool isClosed);
     void Rebuild();
-    const CatmullRomPath& path() const { return path_; }
+    const CatmullRomPath& path() const;
     float progress() const;  // 0..1 of the path's length
 
     // Start: builds the path from `points` and puts the object at `distance`.
@@ -84,7 +91,8 @@ class SplineFollower : public Component {
 
    private:
     void Place();
-    CatmullRomPath path_;
+    std::shared_ptr<const CatmullRomPath> path_;  // null until built
+    size_t hint_ = 0;                             // where on it the last step was
     bool built_ = false;
     // The facing last worked out: on a straight stretch the heading and the parent's rotation are
     // the same bits step after step, and so is the local rotation they give.

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace tg::bullet {
 
@@ -40,6 +41,12 @@ Pose WorldPose(const GameObject& o) {
 template <class T>
 bool SameBits(const T& a, const T& b) {
     return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// Asks for the first `lines` cache lines of an object that will be read soon.
+inline void Prefetch(const void* p, int lines) {
+    if (!p) return;
+    for (int i = 0; i < lines; ++i) __builtin_prefetch(static_cast<const char*>(p) + 64 * i);
 }
 
 // The transform's local pose equals these values (bits first; a sign of zero needs the values).
@@ -107,7 +114,7 @@ ShapeSig SigOf(const Collider& c, const Vec3& scale) {
 // The record's kind stands for c.shape(): a record is only ever compared with the collider it was
 // built from, and a collider's kind is that of its class. Kept small enough to inline, with the
 // rare comparison by value out of line.
-inline bool SameShape(const Collider& c, const ShapeSig& s) {
+[[gnu::always_inline]] inline bool SameShape(const Collider& c, const ShapeSig& s) {
     if (s.shape < static_cast<int>(Collider::Shape::Box) || s.shape > static_cast<int>(Collider::Shape::Mesh)) return false;
     const auto kind = static_cast<Collider::Shape>(s.shape);
     if (c.isTrigger != s.trigger) return false;
@@ -297,35 +304,37 @@ class KinematicWorld final : public btDiscreteDynamicsWorld {
         : btDiscreteDynamicsWorld(d, b, s, c), impl_(impl) {}
 
    protected:
+    // Each body's state is its own, so only the order of the visits differs from Bullet's walk
+    // over every collision object (the city's fixed ones included): ours are all the bodies.
     void saveKinematicState(btScalar timeStep) override {
-        for (int i = 0; i < m_collisionObjects.size(); ++i) {
-            btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
-            if (!body || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
-            BodyRec* rec = impl_.RecordOf(*body);
-            if (!rec || timeStep == btScalar(0) || body->getMotionState()) {
-                if (rec) rec->spinKnown = false;
+        for (BodyRec& rec : impl_.bodies) {
+            if (!rec.live || !rec.inWorld || !rec.body) continue;
+            btRigidBody* body = rec.body.get();
+            if (body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
+            if (timeStep == btScalar(0) || body->getMotionState()) {
+                rec.spinKnown = false;
                 body->saveKinematicState(timeStep);
                 continue;
             }
             const btTransform& from = body->getInterpolationWorldTransform();
             const btTransform& to = body->getWorldTransform();
-            if (rec->spinKnown && rec->spinStep == timeStep && SameBits(rec->spinFrom, from.getBasis()) &&
-                SameBits(rec->spinTo, to.getBasis())) {
+            if (rec.spinKnown && rec.spinStep == timeStep && SameBits(rec.spinFrom, from.getBasis()) &&
+                SameBits(rec.spinTo, to.getBasis())) {
                 // btRigidBody::saveKinematicState with the spin known.
                 const btVector3 linear = (to.getOrigin() - from.getOrigin()) / timeStep;
                 body->setLinearVelocity(linear);
-                body->setAngularVelocity(rec->spin);
+                body->setAngularVelocity(rec.spin);
                 body->setInterpolationLinearVelocity(linear);
-                body->setInterpolationAngularVelocity(rec->spin);
+                body->setInterpolationAngularVelocity(rec.spin);
                 body->setInterpolationWorldTransform(to);
                 continue;
             }
-            rec->spinFrom = from.getBasis();
-            rec->spinTo = to.getBasis();
-            rec->spinStep = timeStep;
+            rec.spinFrom = from.getBasis();
+            rec.spinTo = to.getBasis();
+            rec.spinStep = timeStep;
             body->saveKinematicState(timeStep);
-            rec->spin = body->getAngularVelocity();
-            rec->spinKnown = true;
+            rec.spin = body->getAngularVelocity();
+            rec.spinKnown = true;
         }
     }
 
@@ -334,13 +343,6 @@ class KinematicWorld final : public btDiscreteDynamicsWorld {
 };
 
 }  // namespace
-
-BodyRec* Impl::RecordOf(const btRigidBody& body) {
-    const int slot = body.getUserIndex2();
-    if (slot <= 0 || static_cast<size_t>(slot) >= bodies.size()) return nullptr;
-    BodyRec& b = bodies[static_cast<size_t>(slot)];
-    return b.live && b.body.get() == &body ? &b : nullptr;
-}
 
 // Re-links a Bullet tree's own nodes into a new shape over the same leaves: the huge leaves (a
 // quarter of the whole or more) in one subtree under the root, the rest in another.
@@ -551,6 +553,7 @@ void Impl::DestroyWorld() {
     ancestorNodes.clear();
     ancestorByHandle.clear();
     watchers.clear();
+    watchedIndex.clear();
     unrecorded.clear();
     fullPassNeeded = true;
     world.reset();
@@ -690,12 +693,19 @@ void Impl::RemoveBody(uint32_t slot) {
 
 void Impl::SyncBodies() {
     for (auto& b : bodies) b.seen = false;
-    for (Rigidbody* rb : physics_registry::Rigidbodies()) {
+    const std::vector<Rigidbody*>& all = physics_registry::Rigidbodies();
+    for (size_t at = 0; at < all.size(); ++at) {
+        // Bodies and their objects lie all over the heap: ask for a few ahead (as the colliders do).
+        if (at + 8 < all.size()) __builtin_prefetch(all[at + 8]);
+        if (at + 4 < all.size()) Prefetch(all[at + 4]->gameObject(), 3);
+        Rigidbody* rb = all[at];
         GameObject* go = rb->gameObject();
         if (!go || go->world().physics() != owner || !Component::Internal::ActiveAndEnabled(*rb)) continue;
         uint32_t slot = EnsureBody(rb);
         BodyRec& b = bodies[slot];
         b.seen = true;
+        b.rb = rb;
+        b.object = go;
         if (b.kinematic != rb->isKinematic || b.mass != Sane(rb->mass, 1.0f)) b.dirty = true;
         if (b.gravity != rb->useGravity || b.drag != Sane(rb->drag, 0.0f) || b.angularDrag != Sane(rb->angularDrag, 0.0f) ||
             b.freezeRotation != rb->freezeRotation)
@@ -800,6 +810,8 @@ void Impl::SyncColliders() {
         if (r.body != 0 || !attachKnown) visits.push_back(r.order);
     }
     for (HandleId h : handedOut) {
+        // Most objects handed out (movers, wheels) have no static collider below them.
+        if (h.index >= watchedIndex.size() || watchedIndex[h.index] == 0) continue;
         auto it = watchers.find(HandleKey(h));
         if (it == watchers.end()) continue;
         for (uint32_t slot : it->second)
@@ -986,6 +998,9 @@ void Impl::Watch(uint32_t slot) {
         const uint64_t key = HandleKey(r.chain[i].object);
         r.watching.push_back(key);
         watchers[key].push_back(slot);
+        const uint32_t index = r.chain[i].object.index;
+        if (index >= watchedIndex.size()) watchedIndex.resize(index + 1, 0);
+        ++watchedIndex[index];
     }
 }
 
@@ -995,7 +1010,10 @@ void Impl::Unwatch(uint32_t slot) {
         auto it = watchers.find(key);
         if (it == watchers.end()) continue;
         auto& v = it->second;
+        const size_t before = v.size();
         v.erase(std::remove(v.begin(), v.end(), slot), v.end());
+        if (const uint32_t index = static_cast<uint32_t>(key >> 32); index < watchedIndex.size())
+            watchedIndex[index] -= static_cast<uint32_t>(before - v.size());
         if (v.empty()) watchers.erase(it);
     }
     r.watching.clear();
@@ -1135,12 +1153,20 @@ void Impl::RebuildBody(uint32_t slot) {
 
 void Impl::PoseBodiesBeforeStep(float dt) {
     for (uint32_t i = 1; i < bodies.size(); ++i) {
+        if (i + 3 < bodies.size()) {
+            // What the step reads of a body a few places ahead: its component, object and Bullet body
+            // (as of this step's SyncBodies: a stale address only makes a wasted prefetch).
+            const BodyRec& ahead = bodies[i + 3];
+            __builtin_prefetch(ahead.rb);
+            Prefetch(ahead.object, 3);
+            Prefetch(ahead.body.get(), 2);
+        }
         BodyRec& b = bodies[i];
         if (!b.live) continue;
         Rigidbody* rb = b.ref.get();
         if (!rb) continue;
         btRigidBody& body = *b.body;
-        const Transform& t = rb->gameObject()->transform();
+        const Transform& t = std::as_const(*rb->gameObject()).transform();  // read only: not handed out
         bool teleported = rb->teleports != b.teleports;
         b.teleports = rb->teleports;
         if (b.kinematic) {

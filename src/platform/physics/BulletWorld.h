@@ -132,6 +132,10 @@ struct VehicleRec;
 
 struct BodyRec {
     Ref<Rigidbody> ref;
+    // The component and its object when SyncBodies last met it: addresses to prefetch, never read
+    // through (ref says whether it still lives).
+    const Rigidbody* rb = nullptr;
+    const GameObject* object = nullptr;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btSphereShape> placeholder;  // for a body without colliders
     std::unique_ptr<btRigidBody> body;
@@ -250,8 +254,6 @@ struct Impl {
     void PoseBodiesBeforeStep(float dt);
     void WriteBackAfterStep();
     void SyncVehicles();
-    // The record of a body in the world, if it is one of ours.
-    BodyRec* RecordOf(const btRigidBody& body);
     void CollectContacts(std::vector<ContactEvent>& out);
 
     uint32_t EnsureBody(Rigidbody* rb);
@@ -310,6 +312,7 @@ struct Impl {
     bool fullPassNeeded = true;
     PassEpochs lastPass;
     std::unordered_map<uint64_t, std::vector<uint32_t>> watchers;  // object handle -> static slots under it
+    std::vector<uint32_t> watchedIndex;  // by handle index: entries in `watchers` under that index
     std::vector<uint32_t> unrecorded;  // registry indices of counting colliders left without a record
     std::vector<HandleId> handedOut;
     std::vector<uint32_t> visits;
