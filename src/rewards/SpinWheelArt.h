@@ -17,10 +17,13 @@ class SpinWheelArt : public Component {
     std::vector<Ref<GameObject>> labels;  // sector 1 first; each has a UIRect child of the wheel
     float radius = 130.0f;                // px from the centre
 
+    // Puts each label round the wheel as it stands now: one per sector of the object's WheelManager
+    // (every label a sector without one); a label with no sector or no prize is hidden.
+    void Place();
     // LateUpdate: after the frame's run step has turned the wheel.
-    void LateUpdate() override;
+    void LateUpdate() override { Place(); }
     // Start: the labels stand right before the first frame.
-    void Start() override { LateUpdate(); }
+    void Start() override { Place(); }
 };
 
 }  // namespace tg::rewards

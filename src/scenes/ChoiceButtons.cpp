@@ -15,6 +15,7 @@ namespace tg::scenes {
 
 void ChoiceButtons::Describe(ClassBuilder<ChoiceButtons>& c) {
     c.Field("key", &ChoiceButtons::key);
+    c.Field("first", &ChoiceButtons::first);
     c.Field("fallback", &ChoiceButtons::fallback);
     c.Field("unknownAs", &ChoiceButtons::unknownAs);
     c.Field("buttons", &ChoiceButtons::buttons);
@@ -31,7 +32,7 @@ void ChoiceButtons::Choose(int value) {
 
 void ChoiceButtons::Refresh() {
     const int n = static_cast<int>(buttons.size());
-    int v = key.empty() ? fallback : Prefs::GetInt(key, fallback);
+    int v = (key.empty() ? fallback : Prefs::GetInt(key, fallback)) - first;
     if (v < 0 || v >= n) v = unknownAs;
     chosen = v >= 0 && v < n ? v : -1;
     for (int i = 0; i < n; ++i) {

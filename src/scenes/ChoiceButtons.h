@@ -16,7 +16,8 @@ class ChoiceButtons : public Component {
    public:
     static void Describe(ClassBuilder<ChoiceButtons>& c);
 
-    std::string key;                   // the stored int; button i stands for value i
+    std::string key;                   // the stored int; button i stands for value first + i
+    int first = 0;
     int fallback = 0;                  // what a missing key counts as
     int unknownAs = -1;                // what a value with no button counts as (-1: none lit)
     std::vector<Ref<Button>> buttons;  // each with a "Chosen" child, shown while it is the one

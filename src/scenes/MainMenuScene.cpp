@@ -299,6 +299,12 @@ GameObject* BuildDayNight(World& w, const Menu& m) {
                               ui::kSecondary, "night");
     Bind(day, m.mc, "choose_sky", Arg::Int(1));
     Bind(night, m.mc, "choose_sky", Arg::Int(2));
+    // The sky picked last lit (none before the first pick).
+    auto* sky = ui::Widget(w, p, "SkyChoice", "centre", {0, 0, 0}, {0, 0, 0})->AddComponent<ChoiceButtons>();
+    sky->key = std::string(keys::SkyChoice);
+    sky->first = 1;
+    sky->Add(w, day);
+    sky->Add(w, night);
     Button* ok = ui::Dress(ui::MakeButton(w, p, "ConfirmButton", "NEXT", "bottom-centre", {0, 100, 0}, {260, 80, 0}, nullptr, "", Arg::None()),
                            kGreen, "next");
     Bind(ok, m.tracker, "Panels_Name", Arg::String("daymodeselectbtn"));

@@ -112,6 +112,9 @@ WheelManager* BuildFreeWheel(World& w, GameObject* canvas) {
                             {90, 40, 0}, 26);
         art->labels.emplace_back(t->gameObject());
     }
+    // Round the wheel from the start: it only places them once shown, and a video can be up over
+    // it before then.
+    art->Place();
     Circle(w, p, "Hub", {-170, -20, 0}, 70, {0.25f, 0.2f, 0.2f, 1});
     PointerMark(w, ui::Label(w, p, "Pointer", "V", "centre", {-170, 172, 0}, {60, 44, 0}, 40, kPointer));
 
