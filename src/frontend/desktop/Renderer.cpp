@@ -10,6 +10,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <string>
+#include <utility>
 
 namespace tg::desktop {
 namespace {
@@ -524,6 +526,22 @@ unsigned Link(const std::string& vs, const std::string& fs, std::string* error) 
     return p;
 }
 
+// A program linked on its first use (its sources are only built then); one that is refused is
+// logged once and not tried again.
+template <class Program, class Sources>
+bool LinkOnce(Program& p, const char* kind, int variant, Sources sources, std::string* error) {
+    if (p.id) return true;
+    if (p.failed) return false;
+    std::string why;
+    const auto [vs, fs] = sources();
+    p.id = Link(vs, fs, &why);
+    if (p.id) return true;
+    p.failed = true;
+    log::Warn("{} shader variant {} unavailable: {}", kind, variant, why);
+    if (error) *error = why;
+    return false;
+}
+
 const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
 void Uniform(int loc, const Vec3& v) { glUniform3f(loc, v.x, v.y, v.z); }
@@ -782,16 +800,10 @@ const Renderer::MeshProgram* Renderer::MeshProgramFor(int variant, std::string* 
     if (pattern != 1) variant %= 3 * kPatternClasses;
     if (variant < 0 || variant >= kVariants) return nullptr;
     MeshProgram& m = programs_[static_cast<size_t>(variant)];
-    if (m.id) return &m;
-    if (m.failed) return nullptr;
-    std::string why;
-    m.id = Link(MeshVertexSource(gles_, variant), MeshFragmentSource(gles_, variant), &why);
-    if (!m.id) {
-        m.failed = true;
-        log::Warn("mesh shader variant {} unavailable: {}", variant, why);
-        if (error) *error = why;
+    const bool fresh = !m.id;
+    if (!LinkOnce(m, "mesh", variant, [&] { return std::pair(MeshVertexSource(gles_, variant), MeshFragmentSource(gles_, variant)); }, error))
         return nullptr;
-    }
+    if (!fresh) return &m;
     auto loc = [&](const char* name) { return glGetUniformLocation(m.id, name); };
     m.viewProj = loc("uViewProj");
     m.eye = loc("uEye");
@@ -814,16 +826,10 @@ const Renderer::MeshProgram* Renderer::MeshProgramFor(int variant, std::string* 
 const Renderer::SkyProgram* Renderer::SkyProgramFor(int variant, std::string* error) {
     if (variant < 0 || variant >= kSkyVariants) return nullptr;
     SkyProgram& p = skyPrograms_[static_cast<size_t>(variant)];
-    if (p.id) return &p;
-    if (p.failed) return nullptr;
-    std::string why;
-    p.id = Link(SkyVertexSource(gles_, variant), SkyFragmentSource(gles_, variant), &why);
-    if (!p.id) {
-        p.failed = true;
-        log::Warn("sky shader variant {} unavailable: {}", variant, why);
-        if (error) *error = why;
+    const bool fresh = !p.id;
+    if (!LinkOnce(p, "sky", variant, [&] { return std::pair(SkyVertexSource(gles_, variant), SkyFragmentSource(gles_, variant)); }, error))
         return nullptr;
-    }
+    if (!fresh) return &p;
     auto loc = [&](const char* name) { return glGetUniformLocation(p.id, name); };
     p.forward = loc("uForward");
     p.right = loc("uRight");
