@@ -117,8 +117,14 @@ GameRun RunGame(const std::string& options, const std::filesystem::path& script,
                              (dir / "out.txt").string() + " 2>&1";
     const bool xvfb = std::system("command -v xvfb-run > /dev/null 2>&1") == 0;
     GameRun run;
-    run.command = xvfb ? "xvfb-run -a -s '-screen 0 " + screen + "' " + game : "SDL_VIDEODRIVER=offscreen " + game;
+    // xvfb-run's own status replaces the game's when its clean-up trips (it exits 5 then): the
+    // game's status is kept in a file and read back.
+    const std::filesystem::path rcFile = dir / "rc.txt";
+    std::filesystem::remove(rcFile);
+    run.command = xvfb ? "xvfb-run -a -s '-screen 0 " + screen + "' sh -c '" + game + "; echo $? > " + rcFile.string() + "'"
+                       : "SDL_VIDEODRIVER=offscreen " + game;
     run.rc = std::system(run.command.c_str());
+    if (int status = -1; xvfb && (std::ifstream(rcFile) >> status)) run.rc = status << 8;  // as std::system reports it
     std::ifstream outFile(dir / "out.txt");
     run.output.assign(std::istreambuf_iterator<char>(outFile), {});
     return run;
