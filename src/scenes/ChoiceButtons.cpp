@@ -35,6 +35,9 @@ void ChoiceButtons::Refresh() {
     int v = (key.empty() ? fallback : Prefs::GetInt(key, fallback)) - first;
     if (v < 0 || v >= n) v = unknownAs;
     chosen = v >= 0 && v < n ? v : -1;
+    // Restyled only when the lit button or the row changes: this runs every frame.
+    if (chosen == lit_ && n == styled_) return;
+    lit_ = chosen, styled_ = n;
     for (int i = 0; i < n; ++i) {
         Button* b = buttons[static_cast<size_t>(i)].get();
         if (!b) continue;

@@ -32,6 +32,9 @@ class ChoiceButtons : public Component {
     void Refresh();
     void OnEnable() override { Refresh(); }
     void Update() override { Refresh(); }
+
+   private:
+    int lit_ = -2, styled_ = -1;  // what the buttons were last drawn for (-2: never)
 };
 
 // The graphics quality row of a settings panel: an object "QualityChoice" at `at` in `parent`

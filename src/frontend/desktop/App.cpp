@@ -280,7 +280,7 @@ bool App::Start(std::string* error) {
         if (!drawOnTicks_ || inTick_ || quit_) return;
         inTick_ = true;
         const uint64_t start = SDL_GetPerformanceCounter();
-        PollEvents();
+        const bool events = PollEvents();
         ApplyInput();
         if (soundOpen_) sound_.Update(host_->world(), taxiSpeed_, haveTaxi_, Time::timeScale() > 0, host_->inBackground());
         // Screens alone are cheap to lay out and check but not to rasterise in software: they are
@@ -292,9 +292,13 @@ bool App::Start(std::string* error) {
             Present();
             nextPresent_ = wall + kUiOnlyPresentEvery;
         } else {
+            // The events' layout still holds when none came in and the window kept its size.
+            const float w = winW_, h = winH_;
             UpdateSizes();
-            LayoutUi(host_->world(), winW_, winH_, ui_);
-            ads_.Layout(adsdk::Network(), winW_, winH_);
+            if (events || w != winW_ || h != winH_) {
+                LayoutUi(host_->world(), winW_, winH_, ui_);
+                ads_.Layout(adsdk::Network(), winW_, winH_);
+            }
             if (options_.checkLayout) CheckFrameLayout();
         }
         NoteFrameTime(start);
@@ -357,12 +361,14 @@ void App::SetBackground(bool background) {
     if (options_.backgroundOnMinimise) host_->SetAppPaused(background);
 }
 
-void App::PollEvents() {
+bool App::PollEvents() {
+    bool any = false;
     // Components may have gone since the last layout: hit tests need today's pointers.
     LayoutUi(host_->world(), winW_, winH_, ui_);
     ads_.Layout(adsdk::Network(), winW_, winH_);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        any = true;
         if (imgui_) ImGui_ImplSDL2_ProcessEvent(&e);
         if (hooks_.event && hooks_.event(e)) continue;
         const bool debugMouse = debug_ && imgui_ && ImGui::GetIO().WantCaptureMouse;
@@ -475,6 +481,7 @@ void App::PollEvents() {
         }
     }
     if (Device::State().quitRequested) quit_ = true;
+    return any;
 }
 
 // =============================================================================================
@@ -628,7 +635,7 @@ void App::CheckFrameLayout() {
 
 std::vector<std::string> App::TakeFindings() { return std::exchange(findings_, {}); }
 
-const UiItem* App::DrawnItemOf(const Component& control, LayoutScene& scene, int* index) {
+std::optional<std::string> App::DrawnRect(const Component& control, LayoutScene& scene, int* index, Rect* rect) {
     LayoutUi(host_->world(), winW_, winH_, ui_);
     ads_.Layout(adsdk::Network(), winW_, winH_);
     std::vector<int> indices;
@@ -637,10 +644,12 @@ const UiItem* App::DrawnItemOf(const Component& control, LayoutScene& scene, int
         const UiItem& it = ui_.items[k];
         if ((it.kind == UiItem::Kind::Button && it.button == &control) || (it.kind == UiItem::Kind::Slider && it.slider == &control)) {
             *index = indices[k];
-            return &it;
+            *rect = it.rect;
+            if (rect->w < 1 || rect->h < 1) return fmt::format("nothing: it is drawn with no size ({}) {}", RectText(*rect), ScreenName());
+            return std::nullopt;
         }
     }
-    return nullptr;
+    return fmt::format("nothing: it is not drawn (no active canvas above it) {}", ScreenName());
 }
 
 void App::PushMouse(Uint32 type, int x, int y) {
@@ -665,10 +674,8 @@ void App::PushMouse(Uint32 type, int x, int y) {
 std::optional<std::string> App::ClickButton(Button& button) {
     LayoutScene scene;
     int index = -1;
-    const UiItem* it = DrawnItemOf(button, scene, &index);
-    if (!it) return fmt::format("nothing: it is not drawn (no active canvas above it) {}", ScreenName());
-    const Rect r = it->rect;
-    if (r.w < 1 || r.h < 1) return fmt::format("nothing: it is drawn with no size ({}) {}", RectText(r), ScreenName());
+    Rect r;
+    if (auto why = DrawnRect(button, scene, &index, &r)) return why;
     // A mouse sits on whole points.
     const int x = static_cast<int>(std::floor(r.cx())), y = static_cast<int>(std::floor(r.cy()));
     std::string why;
@@ -686,10 +693,8 @@ std::optional<std::string> App::ClickButton(Button& button) {
 std::optional<std::string> App::DragSlider(Slider& slider, float value) {
     LayoutScene scene;
     int index = -1;
-    const UiItem* it = DrawnItemOf(slider, scene, &index);
-    if (!it) return fmt::format("nothing: it is not drawn (no active canvas above it) {}", ScreenName());
-    const Rect r = it->rect;
-    if (r.w < 1 || r.h < 1) return fmt::format("nothing: it is drawn with no size ({}) {}", RectText(r), ScreenName());
+    Rect r;
+    if (auto why = DrawnRect(slider, scene, &index, &r)) return why;
     // The knob's travel as the slider is drawn and routed (Pointer, UiDraw).
     const float knob = std::max(4.0f, r.h * 0.45f), span = std::max(1.0f, r.w - 2 * knob);
     const float range = slider.maxValue - slider.minValue;

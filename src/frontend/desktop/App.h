@@ -121,7 +121,7 @@ class App {
    private:
     bool InitWindow(std::string* error);
     void InitFonts();
-    void PollEvents();
+    bool PollEvents();  // whether any event came in
     // The driving buttons, laid out, while they are shown (null otherwise).
     TouchControls* VisibleTouchControls();
     PointerRouter::Context Pointers();
@@ -140,7 +140,8 @@ class App {
     void UpdateSizes();
     void CheckFrameLayout();
     void NoteFrameTime(uint64_t start);
-    const UiItem* DrawnItemOf(const Component& control, LayoutScene& scene, int* index);
+    // Where a control is drawn (its rectangle and its index in `scene`), or why a pointer cannot reach it.
+    std::optional<std::string> DrawnRect(const Component& control, LayoutScene& scene, int* index, Rect* rect);
     void PushMouse(Uint32 type, int x, int y);
 
     AppOptions options_;
